@@ -1,0 +1,196 @@
+#include "app/MainFrm.h"
+
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/icon.h>
+
+#include "app/images/MainFrm_NextButton_XPM.xpm"
+#include "app/images/MainFrm_PrevButton_XPM.xpm"
+#include "app/images/MainFrm_WxToolButton1_XPM.xpm"
+#include "app/images/MainFrm_WxToolButton2_XPM.xpm"
+#include "app/images/Self_MainFrm_XPM.xpm"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
+  EVT_CHAR(MainFrm::OnChar)
+  // Under GTK the frame never has the focus itself; the hook brings the marking keys to OnChar.
+  EVT_CHAR_HOOK(MainFrm::OnCharHook)
+  EVT_CLOSE(MainFrm::OnClose)
+  EVT_ACTIVATE(MainFrm::MainFrmActivate)
+  EVT_MENU(ID_MNU_EXIT, MainFrm::ExitClick)
+  EVT_MENU(ID_MNU_HELP, MainFrm::OnHelp)
+  EVT_MENU(ID_MNU_ABOUTDORVANE, MainFrm::About2Click)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    namespace {
+  // Every control font is "Tahoma"; where it is missing the toolkit falls back to a sans face.
+  wxFont ControlFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
+  }
+
+  const wxChar kVolumeWildcard[] =
+      wxT("MRI files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files ")
+          wxT("(*.scn)|*.scn|All Files(*.*)| *.*");
+
+}  // namespace
+
+MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                 const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style, wxT("frame")),
+      loaded(0),
+      zoom(2.0),
+      WxScrolledWindow1(nullptr),
+      WxStaticBitmap1(nullptr),
+      WxStaticText5(nullptr),
+      WxSpinCtrl1(nullptr),
+      BrightSpin(nullptr),
+      ContrastSpin(nullptr),
+      WxStaticText4(nullptr),
+      WxStaticText3(nullptr),
+      SaveButton(nullptr),
+      WxButton3(nullptr),
+      WxButton2(nullptr),
+      WxButton1(nullptr),
+      WxStaticText1(nullptr),
+      WxStaticBox1(nullptr),
+      PrevButton(nullptr),
+      NextButton(nullptr),
+      WxMenuBar1(nullptr),
+      WxOpenFileDialog1(nullptr),
+      WxStaticText2(nullptr),
+      LogMemo(nullptr),
+      SliceNumText(nullptr),
+      WxToolBar1(nullptr),
+      WxStatusBar1(nullptr) {
+  volume_path = wxEmptyString;
+  CreateGUIControls();
+  ShowInstructions();
+}
+
+// The controls belong to the window tree, which destroys them after this.
+MainFrm::~MainFrm() {}
+
+void MainFrm::CreateGUIControls() {
+  WxStatusBar1 = new wxStatusBar(this, ID_WXSTATUSBAR1, wxST_SIZEGRIP, wxT("statusBar"));
+  WxStatusBar1->SetFieldsCount(1);
+  const int status_widths[1] = {-1};
+  WxStatusBar1->SetStatusWidths(1, status_widths);
+  WxStatusBar1->SetStatusText(wxT("Welcome"), 0);
+
+  WxToolBar1 = new wxToolBar(this, ID_WXTOOLBAR1, wxPoint(0, 0), wxSize(741, 29),
+                             wxTB_HORIZONTAL | wxNO_BORDER, wxT("toolbar"));
+  WxToolBar1->SetFont(ControlFont(8));
+  WxToolBar1->AddTool(ID_WXTOOLBUTTON1, wxEmptyString, wxBitmap(MainFrm_WxToolButton1_XPM),
+                      wxNullBitmap, wxITEM_NORMAL, wxT("Load Volume"), wxT("Load Volume"), nullptr);
+  WxToolBar1->AddTool(ID_WXTOOLBUTTON2, wxEmptyString, wxBitmap(MainFrm_WxToolButton2_XPM),
+                      wxNullBitmap, wxITEM_NORMAL, wxT("Save MSP"), wxT("Save MSP"), nullptr);
+
+  SliceNumText = new wxStaticText(this, ID_SLICENUMTEXT, wxT("Slice 1/5"), wxPoint(619, 66),
+                                  wxDefaultSize, 0, wxT("SliceNumText"));
+  SliceNumText->SetFont(ControlFont(10, wxFONTWEIGHT_BOLD));
+
+  LogMemo = new wxTextCtrl(this, ID_LOGMEMO, wxEmptyString, wxPoint(567, 423), wxSize(165, 155),
+                           wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxT("LogMemo"));
+  LogMemo->SetMaxLength(0);
+  LogMemo->SetFont(ControlFont(8));
+
+  WxStaticText2 = new wxStaticText(this, ID_WXSTATICTEXT2, wxT("Log Information:"),
+                                   wxPoint(568, 402), wxDefaultSize, 0, wxT("WxStaticText2"));
+  WxStaticText2->SetFont(ControlFont(8));
+
+  WxOpenFileDialog1 =
+      new wxFileDialog(this, wxT("Choose a file"), wxEmptyString, wxEmptyString, kVolumeWildcard,
+                       wxFD_OPEN, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
+
+  WxMenuBar1 = new wxMenuBar();
+  wxMenu* file_menu = new wxMenu();
+  file_menu->Append(ID_MNU_LOADVOLUME, wxT("&Load Volume..."), wxEmptyString, wxITEM_NORMAL);
+  file_menu->Append(ID_MNU_SAVEMSP, wxT("&Save MSP"), wxEmptyString, wxITEM_NORMAL);
+  file_menu->AppendSeparator();
+  file_menu->Append(ID_MNU_EXIT, wxT("E&xit"), wxEmptyString, wxITEM_NORMAL);
+  WxMenuBar1->Append(file_menu, wxT("&File"));
+  wxMenu* help_menu = new wxMenu();
+  help_menu->Append(ID_MNU_HELP, wxT("&Help"), wxEmptyString, wxITEM_NORMAL);
+  help_menu->Append(ID_MNU_ABOUTDORVANE, wxT("About Dorvane"), wxEmptyString, wxITEM_NORMAL);
+  WxMenuBar1->Append(help_menu, wxT("&Help"));
+  SetMenuBar(WxMenuBar1);
+
+  NextButton =
+      new wxBitmapButton(this, ID_NEXTBUTTON, wxBitmap(MainFrm_NextButton_XPM), wxPoint(687, 52),
+                         wxSize(45, 45), wxBU_AUTODRAW, wxDefaultValidator, wxT("NextButton"));
+  NextButton->SetFont(ControlFont(8));
+
+  PrevButton =
+      new wxBitmapButton(this, ID_PREVBUTTON, wxBitmap(MainFrm_PrevButton_XPM), wxPoint(566, 54),
+                         wxSize(45, 45), wxBU_AUTODRAW, wxDefaultValidator, wxT("PrevButton"));
+  PrevButton->SetFont(ControlFont(8));
+
+  WxStaticBox1 = new wxStaticBox(this, ID_WXSTATICBOX1, wxT("Controls"), wxPoint(567, 211),
+                                 wxSize(163, 159), 0, wxT("groupBox"));
+  WxStaticBox1->SetFont(ControlFont(8));
+
+  WxStaticText1 = new wxStaticText(this, ID_WXSTATICTEXT1, wxT("Zoom"), wxPoint(577, 245),
+                                   wxDefaultSize, 0, wxT("WxStaticText1"));
+  WxStaticText1->SetFont(ControlFont(8));
+
+  WxButton1 = new wxButton(this, ID_WXBUTTON1, wxT("1.0x"), wxPoint(609, 237), wxSize(36, 22), 0,
+                           wxDefaultValidator, wxT("WxButton1"));
+  WxButton1->SetFont(ControlFont(8));
+
+  WxButton2 = new wxButton(this, ID_WXBUTTON2, wxT("1.5x"), wxPoint(646, 237), wxSize(36, 22), 0,
+                           wxDefaultValidator, wxT("WxButton2"));
+  WxButton2->SetFont(ControlFont(8));
+
+  WxButton3 = new wxButton(this, ID_WXBUTTON3, wxT("2.0x"), wxPoint(683, 237), wxSize(36, 22), 0,
+                           wxDefaultValidator, wxT("WxButton3"));
+  WxButton3->SetFont(ControlFont(8));
+
+  SaveButton = new wxButton(this, ID_SAVEBUTTON, wxT("Save MSP"), wxPoint(566, 142),
+                            wxSize(165, 45), 0, wxDefaultValidator, wxT("SaveButton"));
+  SaveButton->SetFont(ControlFont(8));
+
+  WxStaticText3 = new wxStaticText(this, ID_WXSTATICTEXT3, wxT("Contrast"), wxPoint(574, 288),
+                                   wxDefaultSize, 0, wxT("WxStaticText3"));
+  WxStaticText3->SetFont(ControlFont(8));
+
+  WxStaticText4 = new wxStaticText(this, ID_WXSTATICTEXT4, wxT("Brightness"), wxPoint(573, 317),
+                                   wxDefaultSize, 0, wxT("WxStaticText4"));
+  WxStaticText4->SetFont(ControlFont(8));
+
+  ContrastSpin = new wxSpinCtrl(this, ID_CONTRASTSPIN, wxT("0"), wxPoint(636, 283), wxSize(53, 22),
+                                wxSP_ARROW_KEYS, -5, 5, 0, wxT("wxSpinCtrl"));
+  ContrastSpin->SetFont(ControlFont(8));
+
+  BrightSpin = new wxSpinCtrl(this, ID_BRIGHTSPIN, wxT("0"), wxPoint(636, 313), wxSize(53, 22),
+                              wxSP_ARROW_KEYS, -5, 5, 0, wxT("wxSpinCtrl"));
+  BrightSpin->SetFont(ControlFont(8));
+
+  WxSpinCtrl1 = new wxSpinCtrl(this, ID_WXSPINCTRL1, wxT("0"), wxPoint(652, 109), wxSize(78, 22),
+                               wxSP_ARROW_KEYS, 0, 1000, 0, wxT("wxSpinCtrl"));
+  WxSpinCtrl1->SetFont(ControlFont(8));
+
+  WxStaticText5 = new wxStaticText(this, ID_WXSTATICTEXT5, wxT("Slice Number:"), wxPoint(567, 113),
+                                   wxDefaultSize, 0, wxT("WxStaticText5"));
+  WxStaticText5->SetFont(ControlFont(8));
+
+  WxToolBar1->SetToolBitmapSize(wxSize(32, 32));
+  WxToolBar1->Realize();
+  SetToolBar(WxToolBar1);
+  SetStatusBar(WxStatusBar1);
+  SetTitle(wxT("Dorvane"));
+  SetIcon(wxIcon(Self_MainFrm_XPM));
+  SetSize(749, 668);
+  Center();
+
+  // Created after the tool bar is attached, so that it lies below it.
+  WxScrolledWindow1 = new wxScrolledWindow(this, wxID_ANY, wxPoint(13, 13), wxSize(535, 525),
+                                           wxHSCROLL | wxVSCROLL, wxT("panel"));
+  WxScrolledWindow1->SetBackgroundColour(*wxBLACK);
+
+  zoom = 2.0;
+  loaded = 0;
+
+  Show(true);
+  SetFocus();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The one main window: a fixed-size frame with the slice view on the left, the marking controls
+// on the right, a menu bar, a tool bar and a status bar. Every control is created by
+// CreateGUIControls at an absolute position and belongs to the frame's window tree, which
+// destroys it; the frame only keeps plain pointers.
+//
+// The members are split over files by job: MainFrm.cpp builds the window and holds the event
+// table, MainFrm_commands.cpp the window commands (close, exit, help, about), MainFrm_keyhook.cpp
+// routes the marking keys to OnChar, MainFrm_keys.cpp is OnChar itself.
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/spinctrl.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+class MainFrm : public wxFrame {
+ public:
+  // Builds and shows the frame, gives it the keyboard focus, then shows the modal welcome box;
+  // returns once the user has dismissed it.
+  MainFrm(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxT("Dorvane"),
+          const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+          long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+  ~MainFrm() override;
+
+  // Identifiers of the controls, tools and menu items; the event table binds by them.
+  enum {
+    ID_WXSTATICTEXT5 = 1001,
+    ID_WXSPINCTRL1,
+    ID_BRIGHTSPIN,
+    ID_CONTRASTSPIN,
+    ID_WXSTATICTEXT4,
+    ID_WXSTATICTEXT3,
+    ID_SAVEBUTTON,
+    ID_WXBUTTON3,
+    ID_WXBUTTON2,
+    ID_WXBUTTON1,
+    ID_WXSTATICTEXT1,
+    ID_WXSTATICBOX1,
+    ID_PREVBUTTON,
+    ID_NEXTBUTTON,
+    ID_MNU_FILE,
+    ID_MNU_LOADVOLUME,
+    ID_MNU_SAVEMSP,
+    ID_MNU_EXIT,
+    ID_MNU_HELP_MENU,
+    ID_MNU_HELP,
+    ID_MNU_ABOUTDORVANE,
+    ID_WXSTATICTEXT2,
+    ID_LOGMEMO,
+    ID_SLICENUMTEXT,
+    ID_WXTOOLBUTTON1,
+    ID_WXTOOLBUTTON2,
+    ID_WXTOOLBAR1,
+    ID_WXSTATUSBAR1,
+  };
+
+  void CreateGUIControls();
+
+  // Window commands.
+  void OnClose(wxCloseEvent& event);
+  void MainFrmActivate(wxActivateEvent& event);
+  void ExitClick(wxCommandEvent& event);
+  void OnHelp(wxCommandEvent& event);
+  void About2Click(wxCommandEvent& event);
+
+  // The marking keys. Under GTK the frame passes its focus on to a child, so its own character
+  // events never see real key presses; OnCharHook catches them first and hands the marking keys
+  // to OnChar as character events of the frame.
+  void OnChar(wxKeyEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+
+  // Marking state; the marking workflow adds the rest of it here.
+  int loaded;
+  double zoom;
+  wxString volume_path;
+
+  wxScrolledWindow* WxScrolledWindow1;
+  wxStaticBitmap* WxStaticBitmap1;  // the slice view, created when the first slice is shown
+  wxStaticText* WxStaticText5;
+  wxSpinCtrl* WxSpinCtrl1;
+  wxSpinCtrl* BrightSpin;
+  wxSpinCtrl* ContrastSpin;
+  wxStaticText* WxStaticText4;
+  wxStaticText* WxStaticText3;
+  wxButton* SaveButton;
+  wxButton* WxButton3;
+  wxButton* WxButton2;
+  wxButton* WxButton1;
+  wxStaticText* WxStaticText1;
+  wxStaticBox* WxStaticBox1;
+  wxBitmapButton* PrevButton;
+  wxBitmapButton* NextButton;
+  wxMenuBar* WxMenuBar1;
+  wxFileDialog* WxOpenFileDialog1;
+  wxStaticText* WxStaticText2;
+  wxTextCtrl* LogMemo;
+  wxStaticText* SliceNumText;
+  wxToolBar* WxToolBar1;
+  wxStatusBar* WxStatusBar1;
+
+ private:
+  // The usage instructions, shown at start-up and by "&Help".
+  void ShowInstructions();
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,47 @@
+#include <wx/spinctrl.h>
+
+#include "app/MainFrm.h"
+
+namespace {
+
+// Key codes as a hook event gives them: letters in upper case whatever the shift state.
+bool IsMarkingKey(int key_code) {
+  switch (key_code) {
+    case 'A':
+    case 'S':
+    case 'Z':
+    case 'X':
+    case 'L':
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_RETURN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True when the key goes to a spin control's text, where the user may be typing a number.
+bool IsForSpinControl(const wxObject* target, const wxWindow* frame) {
+  for (const wxWindow* w = wxDynamicCast(target, wxWindow); w && w != frame; w = w->GetParent()) {
+    if (wxDynamicCast(w, wxSpinCtrl)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Other keys, keys with Ctrl or Alt (menu mnemonics) and keys typed into a spin control go
+// their usual way. A marking key becomes a character event of the frame, so that it reaches
+// OnChar through the event table as if the frame itself had the focus.
+void MainFrm::OnCharHook(wxKeyEvent& event) {
+  if (!IsMarkingKey(event.GetKeyCode()) || event.HasModifiers() ||
+      IsForSpinControl(event.GetEventObject(), this)) {
+    event.Skip();
+    return;
+  }
+  wxKeyEvent char_event(wxEVT_CHAR, event);
+  char_event.SetEventObject(this);
+  char_event.SetId(GetId());
+  GetEventHandler()->ProcessEvent(char_event);
+}
