@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 // Scene (3-D volume), Image (2-D picture) and Curve records, their create/destroy pairs and the
 // zero-filling array allocators. Every failure here is fatal (see error.h): nothing returns null.
 
@@ -14,7 +16,7 @@ struct Scene {
 };
 
 struct Image {
-  int* data;        // ncols*nrows pixels, column fastest
+  int* data;  // ncols*nrows pixels, column fastest
   int ncols;
   int nrows;
   int* row_offset;  // nrows entries: r*ncols
@@ -30,7 +32,9 @@ struct Curve {
 inline int& Voxel(Scene* s, int x, int y, int z) {
   return s->data[x + s->row_offset[y] + s->slice_offset[z]];
 }
-inline int& Pixel(Image* img, int c, int r) { return img->data[c + img->row_offset[r]]; }
+inline int& Pixel(Image* img, int c, int r) {
+  return img->data[c + img->row_offset[r]];
+}
 
 // Returns a new zero-filled scene owned by the caller (voxel sizes 1.0, max_value 0).
 // A dimension below 1, or a voxel count beyond 32-bit signed, ends the process.
@@ -53,3 +57,9 @@ unsigned char* AllocUCharArray(int n);
 unsigned short* AllocUShortArray(int n);
 int* AllocIntArray(int n);
 double* AllocDoubleArray(int n);
+
+// The largest array, in bytes, that the allocators above will attempt. Defaults to the machine's
+// physical memory, so that a size read from a hostile file ends the process instead of swapping.
+size_t AllocationLimitBytes();
+// Replaces the limit (tests lower it to reach the refusal without a huge request).
+void SetAllocationLimitBytes(size_t bytes);
