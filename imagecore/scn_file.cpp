@@ -1,0 +1,225 @@
+#include "imagecore/scn_file.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "imagecore/error.h"
+#include "imagecore/fatal_exit.h"
+#include "imagecore/intensity.h"
+
+namespace {
+
+// Samples are little-endian on disk; on a big-endian host they are reversed after reading and
+// before writing.
+constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+void SkipWhitespace(FILE* fp) {
+  int c;
+  do {
+    c = std::fgetc(fp);
+  } while (c != EOF && std::isspace(c));
+  if (c != EOF) std::ungetc(c, fp);
+}
+
+// Reads one whitespace-delimited word, keeping at most capacity-1 characters. Returns false if the
+// word was longer (the rest of it is left unread).
+bool ReadWord(FILE* fp, char* word, size_t capacity) {
+  SkipWhitespace(fp);
+  size_t length = 0;
+  int c;
+  while ((c = std::fgetc(fp)) != EOF && !std::isspace(c)) {
+    if (length + 1 == capacity) {
+      word[length] = '\0';
+      return false;
+    }
+    word[length++] = static_cast<char>(c);
+  }
+  if (c != EOF) std::ungetc(c, fp);
+  word[length] = '\0';
+  return true;
+}
+
+// Reads an optionally signed decimal integer, stopping at the first byte that is not a digit
+// (left unread). Fails on no digits or a value outside int.
+bool ReadInt(FILE* fp, int* value) {
+  SkipWhitespace(fp);
+  int c = std::fgetc(fp);
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') c = std::fgetc(fp);
+  if (c == EOF || !std::isdigit(c)) return false;
+  int64_t magnitude = 0;
+  for (; c != EOF && std::isdigit(c); c = std::fgetc(fp)) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > int64_t{INT32_MAX} + 1) return false;
+  }
+  if (c != EOF) std::ungetc(c, fp);
+  const int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value > INT32_MAX) return false;
+  *value = static_cast<int>(signed_value);
+  return true;
+}
+
+bool ReadFloat(FILE* fp, float* value) {
+  char word[64];
+  if (!ReadWord(fp, word, sizeof word) || word[0] == '\0') return false;
+  char* end = nullptr;
+  *value = std::strtof(word, &end);
+  return *end == '\0';
+}
+
+struct ScnHeader {
+  int xsize, ysize, zsize;
+  float dx, dy, dz;
+  int depth;
+};
+
+// Parses everything after the magic word, leaving the stream at the first data byte. Every
+// number is checked before the caller allocates anything from it.
+void ReadHeaderNumbers(FILE* fp, ScnHeader* h) {
+  const char* failure = nullptr;
+  if (!ReadInt(fp, &h->xsize) || !ReadInt(fp, &h->ysize) || !ReadInt(fp, &h->zsize) ||
+      h->xsize < 1 || h->ysize < 1 || h->zsize < 1) {
+    failure = "Invalid dimensions in SCN header";
+  } else if (int64_t{h->xsize} * h->ysize * h->zsize > INT32_MAX) {
+    failure = "Too many voxels in SCN header";
+  } else if (!ReadFloat(fp, &h->dx) || !ReadFloat(fp, &h->dy) || !ReadFloat(fp, &h->dz)) {
+    failure = "Invalid voxel sizes in SCN header";
+  } else if (!ReadInt(fp, &h->depth)) {
+    failure = "Invalid bit depth in SCN header";
+  }
+  if (failure != nullptr) {
+    std::fclose(fp);
+    Error(failure, "ReadScene");
+  }
+  std::fgetc(fp);  // the separator after the depth, whatever byte it is
+}
+
+void ReadSamples8(FILE* fp, int* voxels, int n) {
+  unsigned char* samples = AllocUCharArray(n);
+  const size_t got = std::fread(samples, 1, static_cast<size_t>(n), fp);
+  // Voxels beyond a short file keep the scene's zeros.
+  for (size_t i = 0; i < got; ++i) voxels[i] = samples[i];
+  std::free(samples);
+}
+
+void ReadSamples16(FILE* fp, int* voxels, int n) {
+  unsigned short* samples = AllocUShortArray(n);
+  const size_t got = std::fread(samples, 2, static_cast<size_t>(n), fp);
+  if (kHostIsBigEndian) {
+    for (size_t i = 0; i < got; ++i) samples[i] = __builtin_bswap16(samples[i]);
+  }
+  for (size_t i = 0; i < got; ++i) voxels[i] = samples[i];
+  std::free(samples);
+}
+
+void ReadSamples32(FILE* fp, int* voxels, int n) {
+  const size_t got = std::fread(voxels, 4, static_cast<size_t>(n), fp);
+  // fread may have stored the bytes of a final incomplete sample; that sample counts as missing.
+  if (got < static_cast<size_t>(n)) voxels[got] = 0;
+  if (kHostIsBigEndian) {
+    for (size_t i = 0; i < got; ++i) {
+      voxels[i] = static_cast<int>(__builtin_bswap32(static_cast<uint32_t>(voxels[i])));
+    }
+  }
+}
+
+[[noreturn]] void WriteFailed(FILE* fp) {
+  std::fclose(fp);
+  Error("Cannot write file", "WriteScene");
+}
+
+bool HasNegativeVoxel(const Scene* scene, int n) {
+  bool negative = false;
+  for (int i = 0; i < n; ++i) negative |= scene->data[i] < 0;
+  return negative;
+}
+
+template <typename Sample>
+void WriteNarrowSamples(FILE* fp, const int* voxels, int n, Sample* samples) {
+  for (int i = 0; i < n; ++i) {
+    Sample s = static_cast<Sample>(voxels[i]);  // the low bits of each voxel
+    if (kHostIsBigEndian && sizeof(Sample) == 2) s = static_cast<Sample>(__builtin_bswap16(s));
+    samples[i] = s;
+  }
+  const bool ok =
+      std::fwrite(samples, sizeof(Sample), static_cast<size_t>(n), fp) == static_cast<size_t>(n);
+  std::free(samples);
+  if (!ok) WriteFailed(fp);
+}
+
+void WriteSamples32(FILE* fp, const int* voxels, int n) {
+  if (!kHostIsBigEndian) {
+    if (std::fwrite(voxels, 4, static_cast<size_t>(n), fp) != static_cast<size_t>(n)) {
+      WriteFailed(fp);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const uint32_t s = __builtin_bswap32(static_cast<uint32_t>(voxels[i]));
+    if (std::fwrite(&s, 4, 1, fp) != 1) WriteFailed(fp);
+  }
+}
+
+}  // namespace
+
+Scene* ReadScene(const char* path) {
+  FILE* fp = std::fopen(path, "rb");
+  if (fp == nullptr) Error("Cannot open file", "ReadScene");
+
+  // Longer than the magic, so that a word that merely starts with it still fails the test.
+  char magic[16];
+  if (!ReadWord(fp, magic, sizeof magic) || std::strcmp(magic, "SCN") != 0) {
+    std::fclose(fp);
+    std::fprintf(stderr, "Input scene must be SCN\n");
+    FatalExit(-1);
+  }
+
+  ScnHeader header;
+  ReadHeaderNumbers(fp, &header);
+
+  Scene* scene = CreateScene(header.xsize, header.ysize, header.zsize);
+  scene->dx = header.dx;
+  scene->dy = header.dy;
+  scene->dz = header.dz;
+  const int n = header.xsize * header.ysize * header.zsize;
+  if (header.depth == 8) {
+    ReadSamples8(fp, scene->data, n);
+  } else if (header.depth == 16) {
+    ReadSamples16(fp, scene->data, n);
+  } else {
+    Warning("32-bit data. Values may be wrong (little/big endian byte ordering)", "ReadScene");
+    ReadSamples32(fp, scene->data, n);
+  }
+  std::fclose(fp);
+  MaximumValue3(scene);
+  return scene;
+}
+
+void WriteScene(Scene* scene, const char* path) {
+  FILE* fp = std::fopen(path, "wb");
+  if (fp == nullptr) Error("Cannot open file", "WriteScene");
+
+  if (std::fprintf(fp, "SCN\n%d %d %d\n%f %f %f\n", scene->xsize, scene->ysize, scene->zsize,
+                   scene->dx, scene->dy, scene->dz) < 0) {
+    WriteFailed(fp);
+  }
+  const int n = scene->xsize * scene->ysize * scene->zsize;
+  const int max = MaximumValue3(scene);
+  // 8- and 16-bit samples are unsigned: only depth 32 gives a negative voxel back unchanged.
+  int depth = max <= 255 ? 8 : max <= 65535 ? 16 : 32;
+  if (depth != 32 && HasNegativeVoxel(scene, n)) depth = 32;
+  if (std::fprintf(fp, "%d\n", depth) < 0) WriteFailed(fp);
+
+  if (depth == 8) {
+    WriteNarrowSamples(fp, scene->data, n, AllocUCharArray(n));
+  } else if (depth == 16) {
+    WriteNarrowSamples(fp, scene->data, n, AllocUShortArray(n));
+  } else {
+    WriteSamples32(fp, scene->data, n);
+  }
+  if (std::fclose(fp) != 0) Error("Cannot write file", "WriteScene");
+}
