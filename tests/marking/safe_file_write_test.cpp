@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/marking/point_file_save.h"
+
 namespace {
 
 std::string ReadWhole(const std::string& path) {
@@ -150,6 +152,25 @@ TEST_F(SafeFileWrite, FailedWriteLeavesTheOldContentWhole) {
   EXPECT_EQ(error, "Cannot write " + path + ": File too large");
   EXPECT_EQ(ReadWhole(path), "2\nold line one\nold line two\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"p01_msp.txt"});
+}
+
+TEST_F(SafeFileWrite, SavePointFileWritesBesideTheVolumeAndSaysWhereOnFailure) {
+  const SliceLine lines[] = {{89, 0, 90, 255, 64}, {89, 0, 89, 255, 77}};
+  const MarkedVolumeSize size{256, 160, 181};
+  std::string written, error;
+  ASSERT_TRUE(
+      SavePointFile(folder_ + "/p01.hdr", lines, 2, kOrientationSagittal, size, &written, &error))
+      << error;
+  EXPECT_EQ(written, folder_ + "/p01_msp.txt");
+  EXPECT_EQ(ReadWhole(written), FormatPointFile(lines, 2, kOrientationSagittal, size));
+
+  const std::string blocked = folder_ + "/p02_msp.txt";
+  ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+  written.clear();
+  EXPECT_FALSE(
+      SavePointFile(folder_ + "/p02.scn", lines, 2, kOrientationSagittal, size, &written, &error));
+  EXPECT_EQ(error, "Cannot write " + blocked + ": Is a directory");
+  EXPECT_TRUE(written.empty());
 }
 
 }  // namespace

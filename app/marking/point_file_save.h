@@ -1,0 +1,13 @@
+#pragma once
+// Saving the marks: the point file's name, text and safe replacement in one call.
+#include <string>
+
+#include "app/marking/point_file.h"
+
+// Writes the point file of lines[0..count-1] beside the volume at `volume_path` (name from
+// PointFileName, text from FormatPointFile, replaced safely by WriteFileReplacing). Returns true
+// and sets *written_path on success; on failure returns false with *error naming the file and
+// the system's reason, and any earlier point file is left as it was.
+bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                   int orientation, MarkedVolumeSize size, std::string* written_path,
+                   std::string* error);
