@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr long long kFuzzAllocationLimit = 64LL << 20;
+constexpr std::size_t kFuzzAllocationLimit = std::size_t{16} << 20;
 constexpr std::size_t kHeaderSize = 348;
 constexpr int kImageCoreStatus = -1;
 

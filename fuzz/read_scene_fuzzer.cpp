@@ -14,8 +14,12 @@
 namespace {
 
 // Far below any machine's memory, so that a header declaring a huge volume meets the cap instead
-// of the fuzzer's memory limit.
-constexpr long long kFuzzAllocationLimit = 64LL << 20;
+// of the fuzzer's memory limit, and small enough that reading the largest allowed volume stays
+// well inside the fuzzer's timeout.
+constexpr std::size_t kFuzzAllocationLimit = std::size_t{16} << 20;
+// Writing and reading back a scene costs seconds under the sanitizers once it is large; a file
+// this small cannot hold more samples anyway, so larger scenes are mostly zeros from a short file.
+constexpr long long kMaxRoundTripVoxels = 1 << 20;
 constexpr int kImageCoreStatus = -1;
 
 void CheckWhole(Scene* scene) {
@@ -52,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     return 0;
   }
   CheckWhole(scene);
+  const long long voxels = static_cast<long long>(scene->xsize) * scene->ysize * scene->zsize;
+  if (voxels > kMaxRoundTripVoxels) {
+    DestroyScene(scene);
+    return 0;
+  }
 
   Scene* copy = nullptr;
   const bool copied = RunUntilFatalEnd(

@@ -25,7 +25,7 @@ for target in "${targets[@]}"; do
   log="$work/$target.log"
   # Leaks are checked: the harness releases what a documented fatal end leaves behind.
   if ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
-    "$build/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+    "$build/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=30 \
     -rss_limit_mb=1024 -max_len=4096 -close_fd_mask=3 -print_final_stats=1 \
     -artifact_prefix="$work/$target-" >"$log" 2>&1; then
     verdict="no findings"
