@@ -1,0 +1,191 @@
+#include "import/analyze.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "import/fio.h"
+#include "import/import_failure.h"
+#include "import/sample_conversion.h"
+
+namespace {
+
+// Rows are read and converted a slice (or this many bytes of 32-bit slots) at a time, so that
+// each block costs one read, one seek and sequential writes.
+constexpr long kBlockBytes = 1L << 20;
+
+struct CloseFile {
+  void operator()(FILE* fp) const { std::fclose(fp); }
+};
+using File = std::unique_ptr<FILE, CloseFile>;
+
+struct FreeBuffer {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
+
+[[noreturn]] void ReadError() {
+  ImportFailure(4, "** read error.\n");
+}
+[[noreturn]] void WriteError() {
+  ImportFailure(4, "** write error.\n");
+}
+
+// The image file sits beside the header under the same name; its extension is tried in the
+// three spellings that occur in practice.
+File OpenImageFile(const char* hdr_path) {
+  std::string name(hdr_path);
+  if (name.size() < 3) return nullptr;
+  for (const char* extension : {"img", "IMG", "Img"}) {
+    name.replace(name.size() - 3, 3, extension);
+    if (FILE* fp = std::fopen(name.c_str(), "rb")) return File(fp);
+  }
+  return nullptr;
+}
+
+// How samples are read from the file; 32-bit integers and floats are read alike.
+SampleKind StoredKindOf(const AnalyzeHeader& h) {
+  if (h.bitpix == 8) return SampleKind::kUnsigned8;
+  if (h.bitpix == 16) return SampleKind::kSigned16;
+  return SampleKind::kSigned32;
+}
+
+// How samples are converted; refuses 32-bit samples of an unknown type.
+SampleKind SampleKindOf(const AnalyzeHeader& h) {
+  if (h.bitpix == 8) return SampleKind::kUnsigned8;
+  if (h.bitpix == 16) return SampleKind::kSigned16;
+  if (h.datatype == 8) return SampleKind::kSigned32;
+  if (h.datatype == 16) return SampleKind::kFloat32;
+  ImportFailure(4, "** unknown datatype %d.\n", h.datatype);
+}
+
+bool IsOutputDepth(int bits) {
+  return bits == 8 || bits == 16 || bits == 32;
+}
+
+// Walks the volume's rows in file order, a block of rows of one slice at a time.
+class RowBlocks {
+ public:
+  RowBlocks(FILE* image, SampleKind kind, bool swap)
+      : image_(image), kind_(kind), swap_(swap), columns_(hdr.dim[1]), rows_(hdr.dim[2]) {
+    const long row_bytes = 4L * columns_;
+    block_rows_ = static_cast<int>(std::max(1L, std::min<long>(rows_, kBlockBytes / row_bytes)));
+    buffer_.reset(static_cast<unsigned char*>(std::malloc(row_bytes * block_rows_)));
+    if (!buffer_) ImportFailure(3, "** malloc error.\n");
+  }
+
+  int block_rows() const { return block_rows_; }
+  int columns() const { return columns_; }
+  unsigned char* row(int r) { return buffer_.get() + 4L * columns_ * r; }
+
+  // Reads the next `count` rows into 32-bit slots; returns how many rows arrived complete (only
+  // those are decoded).
+  int Read(int count) {
+    const size_t wanted = static_cast<size_t>(columns_) * count;
+    const size_t got = std::fread(buffer_.get(), StoredSampleBytes(kind_), wanted, image_);
+    const int complete = static_cast<int>(got / columns_);
+    DecodeSamples(buffer_.get(), complete * columns_, kind_, swap_);
+    return complete;
+  }
+
+ private:
+  FILE* image_;
+  SampleKind kind_;
+  bool swap_;
+  int columns_;
+  int rows_;
+  int block_rows_;
+  Buffer buffer_;
+};
+
+VolumeMaximum FindMaximum(RowBlocks& blocks, SampleKind kind) {
+  VolumeMaximum maximum;
+  const int rows = hdr.dim[2];
+  for (int z = 0; z < hdr.dim[3]; ++z) {
+    for (int y0 = 0; y0 < rows; y0 += blocks.block_rows()) {
+      const int count = std::min(blocks.block_rows(), rows - y0);
+      if (blocks.Read(count) < count) ReadError();
+      UpdateMaximum(blocks.row(0), count * blocks.columns(), kind, maximum);
+    }
+  }
+  return maximum;
+}
+
+void ConvertRows(RowBlocks& blocks, SampleKind kind, const VolumeMaximum& maximum, FILE* out,
+                 int bits, long data_start) {
+  const int rows = hdr.dim[2];
+  const int columns = blocks.columns();
+  for (int z = 0; z < hdr.dim[3]; ++z) {
+    for (int y0 = 0; y0 < rows; y0 += blocks.block_rows()) {
+      const int count = std::min(blocks.block_rows(), rows - y0);
+      const int complete = blocks.Read(count);
+      // A depth with no conversion fails at the first row that was read in full.
+      if (!IsOutputDepth(bits) && complete > 0) WriteError();
+      if (complete < count) ReadError();
+      // The block's last row is the first of its rows in the flipped output, and the block's
+      // output rows are contiguous.
+      if (fgoto_0(0, y0 + count - 1, z, out, bits, data_start) != 0) WriteError();
+      for (int r = count - 1; r >= 0; --r) {
+        EncodeSamples(blocks.row(r), columns, kind, bits, maximum);
+        const size_t written = std::fwrite(blocks.row(r), bits / 8, columns, out);
+        if (written != static_cast<size_t>(columns)) WriteError();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int read_analyze(const char* hdr_path, const char* out_path, int bits) {
+  read_hdr(hdr_path, bits);
+  return read_img(hdr_path, out_path, bits);
+}
+
+int read_img(const char* hdr_path, const char* out_path, int bits) {
+  File image = OpenImageFile(hdr_path);
+  if (!image) ImportFailure(2, "** unable to open .img file.\n");
+
+  File out(std::fopen(out_path, "wb"));
+  if (!out) ImportFailure(2, "** unable to open %s for writing.\n", out_path);
+
+  if (std::fprintf(out.get(), "SCN\n%d %d %d\n%.4f %.4f %.4f\n%d\n", hdr.dim[1], hdr.dim[2],
+                   hdr.dim[3], hdr.pixdim[0], hdr.pixdim[1], hdr.pixdim[2], bits) < 0) {
+    WriteError();
+  }
+  const long data_start = std::ftell(out.get());
+
+  if (fio_big_endian < 0) fio_init();
+  const bool swap = (hdr.big_endian != 0) != (fio_big_endian != 0);
+  RowBlocks blocks(image.get(), StoredKindOf(hdr), swap);
+  const SampleKind kind = SampleKindOf(hdr);
+  VolumeMaximum maximum;
+  if (hdr.bitpix == 32) {
+    if (kind == SampleKind::kFloat32) {
+      std::fprintf(stderr, "warning: converting floating-point data to integer.\n");
+    }
+    maximum = FindMaximum(blocks, kind);
+    if (std::fseek(image.get(), 0, SEEK_SET) != 0) ReadError();
+  }
+  ConvertRows(blocks, kind, maximum, out.get(), bits, data_start);
+
+  image.reset();
+  // Buffered samples reach the disk only here, so a failed close is a failed write.
+  if (std::fclose(out.release()) != 0) WriteError();
+  return 0;
+}
+
+int fgoto_0(int x, int y, int z, FILE* fp, int bits, long base) {
+  const std::int64_t columns = hdr.dim[1];
+  const std::int64_t rows = hdr.dim[2];
+  const std::int64_t voxel = x + columns * (rows - 1 - y) + columns * rows * z;
+  std::int64_t offset;
+  if (__builtin_mul_overflow(voxel, static_cast<std::int64_t>(bits / 8), &offset) ||
+      __builtin_add_overflow(offset, static_cast<std::int64_t>(base), &offset) || base < 0 ||
+      offset < 0 || offset > LONG_MAX) {
+    return -1;
+  }
+  return std::fseek(fp, static_cast<long>(offset), SEEK_SET);
+}

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 struct AnalyzeHeader {
-  int sizeof_hdr;  // 348 once accepted
-  int bitpix;      // 8, 16 or 32 once accepted
-  int dim[5];      // dim[0] rank, dim[1..3] x, y, z sizes, dim[4] time points
+  int sizeof_hdr;   // 348 once accepted
+  int bitpix;       // 8, 16 or 32 once accepted
+  int dim[5];       // dim[0] rank, dim[1..3] x, y, z sizes, dim[4] time points
   float pixdim[3];  // voxel sizes x, y, z
-  int big_endian;  // byte order the header was found in
-  int datatype;    // sample type code (consulted for 32-bit samples)
+  int big_endian;   // byte order the header was found in
+  int datatype;     // sample type code (consulted for 32-bit samples)
 };
 
 // The last accepted header.

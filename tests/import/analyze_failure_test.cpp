@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analyze_pair.h"
+#include "import/analyze.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+// A good pair to damage: 3 x 2 x 2 signed 16-bit samples.
+AnalyzePair GoodPair() {
+  AnalyzePair pair;
+  pair.dim[1] = 3;
+  pair.dim[2] = 2;
+  pair.dim[3] = 2;
+  pair.samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  return pair;
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(AnalyzePair&)> damage;
+  int bits;
+  int status;
+  std::string message;
+  bool output_written;  // whether the output file exists afterwards
+};
+
+class AnalyzeFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempFolder();
+    ASSERT_FALSE(dir_.empty());
+    out_ = dir_ + "/out.scn";
+  }
+  void TearDown() override { RemoveFolder(dir_); }
+
+  std::string dir_;
+  std::string out_;
+};
+
+TEST_F(AnalyzeFailureTest, EachFailureEndsWithItsMessageAndStatus) {
+  const std::vector<FailureCase> cases = {
+      {"not 348 in either order", [](AnalyzePair& p) { p.sizeof_hdr = 347; }, 16, 2,
+       "** This is not an Analyze header.\n", false},
+      {"header too short for its first field", [](AnalyzePair& p) { p.header_bytes = 3; }, 16, 2,
+       "** This is not an Analyze header.\n", false},
+      {"time series of no points", [](AnalyzePair& p) { p.dim[0] = 4, p.dim[4] = 0; }, 16, 2,
+       "** This file has a 3D time series, I can't convert it.\n", false},
+      {"time series of two points", [](AnalyzePair& p) { p.dim[0] = 4, p.dim[4] = 2; }, 16, 2,
+       "** This file has a 3D time series, I can't convert it.\n", false},
+      {"two dimensions", [](AnalyzePair& p) { p.dim[0] = 2; }, 16, 2,
+       "** This file is not a 3D volume, I can't convert it.\n", false},
+      {"five dimensions", [](AnalyzePair& p) { p.dim[0] = 5; }, 16, 2,
+       "** This file is not a 3D volume, I can't convert it.\n", false},
+      {"12-bit samples", [](AnalyzePair& p) { p.bitpix = 12; }, 16, 2,
+       "** This is 12-bit data, only 8-, 16-bit and 32-bit data are supported.\n", false},
+      {"time series checked before the bit depth",
+       [](AnalyzePair& p) { p.dim[0] = 4, p.dim[4] = 3, p.bitpix = 1; }, 16, 2,
+       "** This file has a 3D time series, I can't convert it.\n", false},
+      {"no rows", [](AnalyzePair& p) { p.dim[2] = 0; }, 16, 2,
+       "** This volume has a dimension below 1, I can't convert it.\n", false},
+      {"negative slice count", [](AnalyzePair& p) { p.dim[3] = -1; }, 16, 2,
+       "** This volume has a dimension below 1, I can't convert it.\n", false},
+      {"more samples than an int counts",
+       [](AnalyzePair& p) { p.dim[1] = p.dim[2] = p.dim[3] = 32767; }, 16, 2,
+       "** This volume has too many samples, I can't convert it.\n", false},
+      {"image file spelled iMg", [](AnalyzePair& p) { p.image_extension = "iMg"; }, 16, 2,
+       "** unable to open .img file.\n", false},
+      {"32-bit samples of type 64", [](AnalyzePair& p) { p.bitpix = 32, p.datatype = 64; }, 16, 4,
+       "** unknown datatype 64.\n", true},
+      {"one row short", [](AnalyzePair& p) { p.samples.resize(9); }, 16, 4, "** read error.\n",
+       true},
+      {"one sample short", [](AnalyzePair& p) { p.samples.resize(11); }, 8, 4, "** read error.\n",
+       true},
+      {"32-bit samples one row short in the maximum pass",
+       [](AnalyzePair& p) { p.bitpix = 32, p.datatype = 8, p.samples.resize(9); }, 16, 4,
+       "** read error.\n", true},
+      {"output depth 12", [](AnalyzePair&) {}, 12, 4, "** write error.\n", true},
+      {"output depth 12 with an empty image file", [](AnalyzePair& p) { p.samples.clear(); }, 12, 4,
+       "** read error.\n", true},
+      {"output depth 0 after the float warning",
+       [](AnalyzePair& p) { p.bitpix = 32, p.datatype = 16; }, 0, 4,
+       "warning: converting floating-point data to integer.\n** write error.\n", true},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalyzePair pair = GoodPair();
+    c.damage(pair);
+    const std::string header = WriteAnalyzePair(dir_, "vol", pair);
+    std::filesystem::remove(out_);
+    EXPECT_EXIT(read_analyze(header.c_str(), out_.c_str(), c.bits), ExitedWithCode(c.status),
+                ::testing::Eq(c.message));
+    EXPECT_EQ(std::filesystem::exists(out_), c.output_written);
+    std::filesystem::remove(dir_ + "/vol." + pair.image_extension);
+  }
+}
+
+TEST_F(AnalyzeFailureTest, MissingFilesAreNamedInTheirMessages) {
+  const std::string missing = dir_ + "/absent.hdr";
+  EXPECT_EXIT(read_analyze(missing.c_str(), out_.c_str(), 16), ExitedWithCode(2),
+              ::testing::Eq("** unable to open " + missing + " for reading.\n"));
+
+  // The image file is looked for before the output is opened.
+  AnalyzePair lonely = GoodPair();
+  lonely.image_extension = "raw";
+  const std::string header = WriteAnalyzePair(dir_, "lonely", lonely);
+  const std::string unwritable = dir_ + "/no-such-folder/out.scn";
+  EXPECT_EXIT(read_analyze(header.c_str(), unwritable.c_str(), 16), ExitedWithCode(2),
+              ::testing::Eq("** unable to open .img file.\n"));
+
+  const std::string good = WriteAnalyzePair(dir_, "good", GoodPair());
+  EXPECT_EXIT(read_analyze(good.c_str(), unwritable.c_str(), 16), ExitedWithCode(2),
+              ::testing::Eq("** unable to open " + unwritable + " for writing.\n"));
+}
+
+TEST_F(AnalyzeFailureTest, HeaderIsWrittenBeforeLateFailures) {
+  AnalyzePair pair = GoodPair();
+  pair.bitpix = 32;
+  pair.datatype = 64;
+  const std::string header = WriteAnalyzePair(dir_, "typed", pair);
+  EXPECT_EXIT(read_analyze(header.c_str(), out_.c_str(), 16), ExitedWithCode(4),
+              ::testing::Eq("** unknown datatype 64.\n"));
+  const ScnFile typed = ReadScnFile(out_);
+  EXPECT_EQ(typed.header, "SCN\n3 2 2\n1.0000 1.0000 1.0000\n16\n");
+  EXPECT_TRUE(typed.data.empty());
+
+  const std::string good = WriteAnalyzePair(dir_, "good", GoodPair());
+  EXPECT_EXIT(read_analyze(good.c_str(), out_.c_str(), 12), ExitedWithCode(4),
+              ::testing::Eq("** write error.\n"));
+  EXPECT_EQ(ReadScnFile(out_).header, "SCN\n3 2 2\n1.0000 1.0000 1.0000\n12\n");
+}
+
+TEST_F(AnalyzeFailureTest, FullDiskIsAWriteError) {
+  const std::string good = WriteAnalyzePair(dir_, "good", GoodPair());
+  EXPECT_EXIT(read_analyze(good.c_str(), "/dev/full", 16), ExitedWithCode(4),
+              ::testing::Eq("** write error.\n"));
+}
+
+TEST_F(AnalyzeFailureTest, IntactPairStillConverts) {
+  const std::string good = WriteAnalyzePair(dir_, "good", GoodPair());
+  EXPECT_EQ(read_analyze(good.c_str(), out_.c_str(), 16), 0);
+  EXPECT_EQ(ReadScnFile(out_).data.size(), 24u);
+}
+
+}  // namespace
