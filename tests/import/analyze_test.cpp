@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "analyze_pair.h"
+#include "imagecore/scene.h"
+#include "imagecore/scn_file.h"
 #include "import/fio.h"
 
 namespace {
@@ -205,6 +207,43 @@ TEST_F(AnalyzeImportTest, SamplesConvertToTheOutputDepth) {
       for (size_t i = 0; i < c.samples.size(); ++i) got.push_back(ScnSample(scn, i, c.bits));
       EXPECT_EQ(got, c.expected);
     }
+  }
+}
+
+// The volume loading reads the converted file back with the SCN reader: 8- and 16-bit samples
+// come back unsigned, so a negative sample returns as its bit pattern.
+TEST_F(AnalyzeImportTest, ConvertedFileReadsBackAsTheFlippedVolume) {
+  AnalyzePair pair;
+  const int dims[5] = {3, 4, 3, 2, 1};
+  std::copy(dims, dims + 5, pair.dim);
+  pair.pixdim[0] = 0.9375f;
+  pair.pixdim[1] = 1.25f;
+  pair.pixdim[2] = 3.0f;
+  pair.big_endian = 1;
+  pair.samples = PatternSamples(4, 3, 2, 16);
+  const std::string header = WriteAnalyzePair(dir_, "roundtrip", pair);
+  for (int bits : {8, 16, 32}) {
+    SCOPED_TRACE(bits);
+    ASSERT_EQ(read_analyze(header.c_str(), out_.c_str(), bits), 0);
+    testing::internal::CaptureStdout();  // the reader's 32-bit warning
+    Scene* scene = ReadScene(out_.c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scene->xsize, 4);
+    ASSERT_EQ(scene->ysize, 3);
+    ASSERT_EQ(scene->zsize, 2);
+    EXPECT_EQ(scene->dx, 0.9375f);
+    EXPECT_EQ(scene->dy, 1.25f);
+    EXPECT_EQ(scene->dz, 3.0f);
+    for (int z = 0; z < 2; ++z) {
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+          const int s = static_cast<int>(pair.samples[x + 4 * (y + 3 * z)]);
+          const int want = bits == 8 ? (s >> 8) & 0xFF : bits == 16 ? s & 0xFFFF : s;
+          EXPECT_EQ(Voxel(scene, x, 2 - y, z), want) << x << "," << y << "," << z;
+        }
+      }
+    }
+    DestroyScene(scene);
   }
 }
 
