@@ -1,0 +1,34 @@
+# Runs one command and checks its exit status, its standard error and, optionally, its standard
+# output and an output file:
+#   cmake -DCOMMAND=prog|arg|... -DSTATUS=n [-DSTDERR=text] [-DSTDOUT_REGEX=re]
+#         [-DOUTPUT=file -DEXPECTED=file] -P run_process.cmake
+# STDERR is the exact text without its final line feed ("" for none); lines are joined with "@@".
+string(REPLACE "|" ";" command "${COMMAND}")
+if(DEFINED OUTPUT)
+  file(REMOVE "${OUTPUT}")
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+
+if(NOT "${status}" STREQUAL "${STATUS}")
+  message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstderr:\n${err}")
+endif()
+if(DEFINED STDERR)
+  if(STDERR STREQUAL "")
+    set(want "")
+  else()
+    string(REPLACE "@@" "\n" want "${STDERR}\n")
+  endif()
+  if(NOT err STREQUAL want)
+    message(FATAL_ERROR "stderr was:\n[${err}]\nexpected:\n[${want}]")
+  endif()
+endif()
+if(DEFINED STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")
+  message(FATAL_ERROR "stdout does not match ${STDOUT_REGEX}:\n${out}")
+endif()
+if(DEFINED OUTPUT)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUTPUT}" "${EXPECTED}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${OUTPUT} differs from ${EXPECTED}")
+  endif()
+endif()
