@@ -46,8 +46,17 @@ int MaximumValue(const Image* image) {
 int MaximumValue3(Scene* scene) {
   const int n = VoxelCount(scene);
   const int* data = scene->data;
+  // Independent running maxima in fixed-size steps, which the compiler turns into vector
+  // instructions; a single running maximum is a serial chain through every voxel.
+  constexpr int kLanes = 32;
+  int lanes[kLanes] = {};
+  int i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    for (int j = 0; j < kLanes; ++j) lanes[j] = data[i + j] > lanes[j] ? data[i + j] : lanes[j];
+  }
   int max = 0;
-  for (int i = 0; i < n; ++i) max = data[i] > max ? data[i] : max;
+  for (; i < n; ++i) max = data[i] > max ? data[i] : max;
+  for (int j = 0; j < kLanes; ++j) max = lanes[j] > max ? lanes[j] : max;
   scene->max_value = max;
   return max;
 }

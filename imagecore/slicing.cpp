@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "imagecore/error.h"
 
@@ -83,6 +84,21 @@ int ScaledSize(int size, float factor) {
   return static_cast<int>(scaled);
 }
 
+// Where output column (or row) i samples its input: the nearest index, the lower neighbour and
+// the two weights. It depends on that one coordinate only, so it is worked out once per column
+// and once per row instead of once per pixel.
+struct Sample {
+  int nearest, low;
+  double w_low, w_high;
+};
+
+Sample SampleAt(int i, int out_size, int in_size, float reciprocal) {
+  const float p = static_cast<float>((i - out_size * 0.5) * reciprocal + in_size * 0.5);
+  const int nearest = static_cast<int>(p + 0.5);  // truncation toward zero, as the rule says
+  const int low = nearest <= p ? nearest : nearest - 1;
+  return {nearest, low, low + 1 - static_cast<double>(p), static_cast<double>(p) - low};
+}
+
 }  // namespace
 
 Image* GetSlice(const Scene* scene, int z) {
@@ -104,10 +120,6 @@ Image* GetYSlice(const Scene* scene, int y) {
   return image;
 }
 
-int ValidPixel(const Image* image, int x, int y) {
-  return x >= 0 && x < image->ncols && y >= 0 && y < image->nrows ? 1 : 0;
-}
-
 Image* Scale(const Image* image, float sx, float sy) {
   if (sx == 0.0f) sx = 1.0f;
   if (sy == 0.0f) sy = 1.0f;
@@ -115,32 +127,37 @@ Image* Scale(const Image* image, float sx, float sy) {
   const int onc = ScaledSize(inc, sx), onr = ScaledSize(inr, sy);
   Image* out = CreateImage(onc, onr);
   const float rx = 1.0f / sx, ry = 1.0f / sy;
-  auto P = [image](int c, int r) {
-    return static_cast<double>(image->data[c + image->row_offset[r]]);
-  };
+  std::vector<Sample> columns(static_cast<size_t>(onc));
+  for (int x = 0; x < onc; ++x) columns[x] = SampleAt(x, onc, inc, rx);
+  const int* in = image->data;
   for (int y = 0; y < onr; ++y) {
-    const float py = static_cast<float>((y - onr * 0.5) * ry + inr * 0.5);
-    const int iy = static_cast<int>(py + 0.5);
-    const int y0 = iy <= py ? iy : iy - 1, y1 = y0 + 1;
-    const double wy0 = y1 - static_cast<double>(py), wy1 = static_cast<double>(py) - y0;
-    const bool row0_inside = y0 >= 0 && y0 < inr, row1_inside = y1 >= 0 && y1 < inr;
+    const Sample row = SampleAt(y, onr, inr, ry);
+    if (row.nearest < 0 || row.nearest >= inr) continue;  // the whole row stays 0
+    const bool row0_inside = row.low >= 0 && row.low < inr;
+    const bool row1_inside = row.low + 1 >= 0 && row.low + 1 < inr;
+    const int* nearest_row = in + image->row_offset[row.nearest];
+    const int* row0 = row0_inside ? in + image->row_offset[row.low] : nullptr;
+    const int* row1 = row1_inside ? in + image->row_offset[row.low + 1] : nullptr;
     int* out_row = out->data + out->row_offset[y];
     for (int x = 0; x < onc; ++x) {
-      const float px = static_cast<float>((x - onc * 0.5) * rx + inc * 0.5);
-      const int ix = static_cast<int>(px + 0.5);
-      if (!ValidPixel(image, ix, iy)) continue;
-      const int x0 = ix <= px ? ix : ix - 1, x1 = x0 + 1;
-      const double wx0 = x1 - static_cast<double>(px), wx1 = static_cast<double>(px) - x0;
-      const bool columns_inside = x0 >= 0 && x1 < inc;
-      const double nearest = P(ix, iy);
-      const double upper =
-          columns_inside && row0_inside ? wx0 * P(x0, y0) + wx1 * P(x1, y0) : nearest;
-      const double lower =
-          columns_inside && row1_inside ? wx0 * P(x0, y1) + wx1 * P(x1, y1) : nearest;
-      out_row[x] = TruncateToInt(wy0 * upper + wy1 * lower);
+      const Sample& c = columns[x];
+      if (c.nearest < 0 || c.nearest >= inc) continue;
+      const bool columns_inside = c.low >= 0 && c.low + 1 < inc;
+      const double nearest = nearest_row[c.nearest];
+      const double upper = columns_inside && row0_inside
+                               ? c.w_low * row0[c.low] + c.w_high * row0[c.low + 1]
+                               : nearest;
+      const double lower = columns_inside && row1_inside
+                               ? c.w_low * row1[c.low] + c.w_high * row1[c.low + 1]
+                               : nearest;
+      out_row[x] = TruncateToInt(row.w_low * upper + row.w_high * lower);
     }
   }
   return out;
+}
+
+int ValidPixel(const Image* image, int x, int y) {
+  return x >= 0 && x < image->ncols && y >= 0 && y < image->nrows ? 1 : 0;
 }
 
 Scene* RotateAxis(const Scene* scene, int code) {

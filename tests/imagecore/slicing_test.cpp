@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "test_support.h"
@@ -127,6 +128,54 @@ TEST(ScaleTest, SliceSizesAtTheDisplayZooms) {
   EXPECT_EQ(Pixel(doubled, 21, 40), (Pixel(image, 10, 20) + Pixel(image, 11, 20)) / 2);
   DestroyImage(doubled);
   DestroyImage(one_and_half);
+  DestroyImage(image);
+}
+
+// The zoom rule pixel by pixel, as written, to check the tabulated implementation against.
+Image* ReferenceScale(const Image* in, float sx, float sy) {
+  if (sx == 0) sx = 1;
+  if (sy == 0) sy = 1;
+  const int inc = in->ncols, inr = in->nrows;
+  const int onc = static_cast<int>(inc * std::fabs(sx) + 0.5);
+  const int onr = static_cast<int>(inr * std::fabs(sy) + 0.5);
+  Image* out = CreateImage(onc, onr);
+  const float rx = 1.0f / sx, ry = 1.0f / sy;
+  auto inside = [in](int c, int r) { return ValidPixel(in, c, r) == 1; };
+  auto P = [in](int c, int r) { return static_cast<double>(in->data[c + in->row_offset[r]]); };
+  for (int y = 0; y < onr; ++y)
+    for (int x = 0; x < onc; ++x) {
+      const float px = static_cast<float>((x - onc * 0.5) * rx + inc * 0.5);
+      const float py = static_cast<float>((y - onr * 0.5) * ry + inr * 0.5);
+      const int ix = static_cast<int>(px + 0.5), iy = static_cast<int>(py + 0.5);
+      if (!inside(ix, iy)) continue;
+      const int x0 = ix <= px ? ix : ix - 1, x1 = x0 + 1;
+      const int y0 = iy <= py ? iy : iy - 1, y1 = y0 + 1;
+      const double wx0 = x1 - static_cast<double>(px), wx1 = static_cast<double>(px) - x0;
+      const double wy0 = y1 - static_cast<double>(py), wy1 = static_cast<double>(py) - y0;
+      const double upper =
+          inside(x0, y0) && inside(x1, y0) ? wx0 * P(x0, y0) + wx1 * P(x1, y0) : P(ix, iy);
+      const double lower =
+          inside(x0, y1) && inside(x1, y1) ? wx0 * P(x0, y1) + wx1 * P(x1, y1) : P(ix, iy);
+      Pixel(out, x, y) = static_cast<int>(wy0 * upper + wy1 * lower);
+    }
+  return out;
+}
+
+TEST(ScaleTest, MatchesTheRuleAppliedPixelByPixel) {
+  Image* image = CreateImage(23, 17);
+  for (int i = 0; i < 23 * 17; ++i) image->data[i] = (i * 7919) % 1013 - 200;
+  const float factors[][2] = {
+      {1.5f, 1.5f}, {2.0f, 2.0f}, {0.7f, 1.3f}, {-1.5f, 2.5f}, {3.0f, -0.4f}};
+  for (const auto& f : factors) {
+    SCOPED_TRACE(testing::Message() << f[0] << ", " << f[1]);
+    Image* got = Scale(image, f[0], f[1]);
+    Image* want = ReferenceScale(image, f[0], f[1]);
+    ASSERT_EQ(got->ncols, want->ncols);
+    ASSERT_EQ(got->nrows, want->nrows);
+    EXPECT_EQ(PixelsOf(got), PixelsOf(want));
+    DestroyImage(want);
+    DestroyImage(got);
+  }
   DestroyImage(image);
 }
 
