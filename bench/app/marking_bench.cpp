@@ -173,19 +173,34 @@ BENCHMARK(BM_PictureMemcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawPicture)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderOnly)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's CPU time per iteration in nanoseconds, by benchmark name. CPU time, not wall
-// time: the machines these run on are shared, and waiting for a core is not the code's cost.
+// Keeps each benchmark's CPU time per iteration in nanoseconds, by name: the median when the run
+// was repeated (--benchmark_repetitions), else the single run. CPU time, not wall time: the
+// machines these run on are shared, and waiting for a core is not the code's cost.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double to_ns = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      times_ns[run.benchmark_name()] = run.GetAdjustedCPUTime() * to_ns;
+      if (run.error_occurred) continue;
+      const double ns =
+          run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[name] = ns;
+      } else if (run.run_type == Run::RT_Iteration) {
+        singles_[name] = ns;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times_ns;
+
+  std::map<std::string, double> Times() const {
+    std::map<std::string, double> times = singles_;
+    for (const auto& [name, ns] : medians_) times[name] = ns;
+    return times;
+  }
+
+ private:
+  std::map<std::string, double> singles_, medians_;
 };
 
 double Ratio(const std::map<std::string, double>& t, const std::string& a, const std::string& b) {
@@ -230,6 +245,6 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  PrintRatios(reporter.times_ns);
+  PrintRatios(reporter.Times());
   return 0;
 }
