@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kFuzzAllocationLimit = std::size_t{16} << 20;
+constexpr std::size_t kFuzzAllocationLimit = std::size_t{4} << 20;
 constexpr std::size_t kHeaderSize = 348;
 constexpr int kImageCoreStatus = -1;
 

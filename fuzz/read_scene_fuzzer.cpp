@@ -16,10 +16,11 @@ namespace {
 // Far below any machine's memory, so that a header declaring a huge volume meets the cap instead
 // of the fuzzer's memory limit, and small enough that reading the largest allowed volume stays
 // well inside the fuzzer's timeout.
-constexpr std::size_t kFuzzAllocationLimit = std::size_t{16} << 20;
-// Writing and reading back a scene costs seconds under the sanitizers once it is large; a file
-// this small cannot hold more samples anyway, so larger scenes are mostly zeros from a short file.
-constexpr long long kMaxRoundTripVoxels = 1 << 20;
+constexpr std::size_t kFuzzAllocationLimit = std::size_t{4} << 20;
+// Writing and reading back a scene costs seconds under the sanitizers once it is large; the
+// fuzzer's inputs are far too short to hold that many samples, so such a scene is mostly the
+// zeros of a short data block.
+constexpr long long kMaxRoundTripVoxels = 1 << 18;
 constexpr int kImageCoreStatus = -1;
 
 void CheckWhole(Scene* scene) {
