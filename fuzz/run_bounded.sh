@@ -9,12 +9,16 @@ seconds=${1:-60}
 build=build-fuzz
 targets=(read_scene analyze_import fio)
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DDORVANE_FUZZ=ON -DDORVANE_GUI=OFF -DDORVANE_TESTS=OFF -DDORVANE_BENCH=OFF >/dev/null
-cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}" >/dev/null
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DDORVANE_FUZZ=ON -DDORVANE_GUI=OFF -DDORVANE_TESTS=OFF -DDORVANE_BENCH=OFF &&
+  cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"; } >"$work/build.log" 2>&1; then
+  cat "$work/build.log" >&2
+  echo "fuzz: building the fuzz targets failed" >&2
+  exit 1
+fi
 findings="$build/findings"
 failed=0
 for target in "${targets[@]}"; do
