@@ -50,9 +50,9 @@ void DestroyImage(Image*& image);
 Curve* CreateCurve(int n);
 void DestroyCurve(Curve*& curve);
 
-// Zero-filled arrays of n elements, released with free(). A request beyond the allocation limit
-// (see AllocationLimitBytes) or a failed allocation ends the process with
-// "Cannot allocate memory space" and the function's own name.
+// Zero-filled arrays of n elements, released with free(); n of 0 gives a pointer free() accepts.
+// A negative n, a request beyond the allocation limit (see AllocationLimitBytes) or a failed
+// allocation ends the process with "Cannot allocate memory space" and the function's own name.
 unsigned char* AllocUCharArray(int n);
 unsigned short* AllocUShortArray(int n);
 int* AllocIntArray(int n);

@@ -64,7 +64,7 @@ bool ReadInt(FILE* fp, int* value) {
 }
 
 bool ReadFloat(FILE* fp, float* value) {
-  char word[64];
+  char word[256];  // far longer than any real number; a longer word is refused
   if (!ReadWord(fp, word, sizeof word) || word[0] == '\0') return false;
   char* end = nullptr;
   *value = std::strtof(word, &end);
