@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-// Rows are read and converted a slice (or this many bytes of 32-bit slots) at a time, so that
+// Rows are read and converted a slice (or as many rows as fit this many bytes) at a time, so that
 // each block costs one read, one seek and sequential writes.
 constexpr long kBlockBytes = 1L << 20;
 
@@ -66,12 +67,19 @@ bool IsOutputDepth(int bits) {
   return bits == 8 || bits == 16 || bits == 32;
 }
 
-// Walks the volume's rows in file order, a block of rows of one slice at a time.
+// Walks the volume's rows in file order, a block of rows of one slice at a time, in one buffer
+// that holds a block both as stored and as converted.
 class RowBlocks {
  public:
-  RowBlocks(FILE* image, SampleKind kind, bool swap)
-      : image_(image), kind_(kind), swap_(swap), columns_(hdr.dim[1]), rows_(hdr.dim[2]) {
-    const long row_bytes = 4L * columns_;
+  RowBlocks(FILE* image, SampleKind stored_kind, bool swap, int bits)
+      : image_(image),
+        stored_bytes_(StoredSampleBytes(stored_kind)),
+        swap_(swap),
+        columns_(hdr.dim[1]),
+        rows_(hdr.dim[2]) {
+    const int sample_bytes =
+        IsOutputDepth(bits) ? ConversionBytesPerSample(stored_kind, bits) : stored_bytes_;
+    const long row_bytes = static_cast<long>(sample_bytes) * columns_;
     block_rows_ = static_cast<int>(std::max(1L, std::min<long>(rows_, kBlockBytes / row_bytes)));
     buffer_.reset(static_cast<unsigned char*>(std::malloc(row_bytes * block_rows_)));
     if (!buffer_) ImportFailure(3, "** malloc error.\n");
@@ -79,21 +87,19 @@ class RowBlocks {
 
   int block_rows() const { return block_rows_; }
   int columns() const { return columns_; }
-  unsigned char* row(int r) { return buffer_.get() + 4L * columns_ * r; }
+  bool swap() const { return swap_; }
+  unsigned char* data() { return buffer_.get(); }
 
-  // Reads the next `count` rows into 32-bit slots; returns how many rows arrived complete (only
-  // those are decoded).
+  // Reads the next `count` rows as stored; returns how many arrived complete.
   int Read(int count) {
     const size_t wanted = static_cast<size_t>(columns_) * count;
-    const size_t got = std::fread(buffer_.get(), StoredSampleBytes(kind_), wanted, image_);
-    const int complete = static_cast<int>(got / columns_);
-    DecodeSamples(buffer_.get(), complete * columns_, kind_, swap_);
-    return complete;
+    const size_t got = std::fread(buffer_.get(), stored_bytes_, wanted, image_);
+    return static_cast<int>(got / columns_);
   }
 
  private:
   FILE* image_;
-  SampleKind kind_;
+  int stored_bytes_;
   bool swap_;
   int columns_;
   int rows_;
@@ -108,16 +114,34 @@ VolumeMaximum FindMaximum(RowBlocks& blocks, SampleKind kind) {
     for (int y0 = 0; y0 < rows; y0 += blocks.block_rows()) {
       const int count = std::min(blocks.block_rows(), rows - y0);
       if (blocks.Read(count) < count) ReadError();
-      UpdateMaximum(blocks.row(0), count * blocks.columns(), kind, maximum);
+      UpdateMaximum(blocks.data(), count * blocks.columns(), kind, blocks.swap(), maximum);
     }
   }
   return maximum;
 }
 
+// Exchanges two equal, separate byte ranges through a small stack area.
+void SwapBytes(unsigned char* a, unsigned char* b, long n) {
+  unsigned char chunk[4096];
+  for (long done = 0; done < n; done += sizeof chunk) {
+    const size_t step = static_cast<size_t>(std::min<long>(sizeof chunk, n - done));
+    std::memcpy(chunk, a + done, step);
+    std::memcpy(a + done, b + done, step);
+    std::memcpy(b + done, chunk, step);
+  }
+}
+
+// Puts the block's `count` converted rows, `row_bytes` each, last row first: the order in which
+// they follow each other in the flipped output.
+void ReverseRows(unsigned char* rows, int count, long row_bytes) {
+  for (int r = 0; r < count / 2; ++r) {
+    SwapBytes(rows + row_bytes * r, rows + row_bytes * (count - 1 - r), row_bytes);
+  }
+}
+
 void ConvertRows(RowBlocks& blocks, SampleKind kind, const VolumeMaximum& maximum, FILE* out,
                  int bits, long data_start) {
   const int rows = hdr.dim[2];
-  const int columns = blocks.columns();
   for (int z = 0; z < hdr.dim[3]; ++z) {
     for (int y0 = 0; y0 < rows; y0 += blocks.block_rows()) {
       const int count = std::min(blocks.block_rows(), rows - y0);
@@ -125,14 +149,13 @@ void ConvertRows(RowBlocks& blocks, SampleKind kind, const VolumeMaximum& maximu
       // A depth with no conversion fails at the first row that was read in full.
       if (!IsOutputDepth(bits) && complete > 0) WriteError();
       if (complete < count) ReadError();
-      // The block's last row is the first of its rows in the flipped output, and the block's
-      // output rows are contiguous.
+      const int samples = count * blocks.columns();
+      ConvertSamples(blocks.data(), samples, kind, blocks.swap(), bits, maximum);
+      ReverseRows(blocks.data(), count, static_cast<long>(blocks.columns()) * (bits / 8));
+      // The block's last row comes first in the output, and its rows follow one another there.
       if (fgoto_0(0, y0 + count - 1, z, out, bits, data_start) != 0) WriteError();
-      for (int r = count - 1; r >= 0; --r) {
-        EncodeSamples(blocks.row(r), columns, kind, bits, maximum);
-        const size_t written = std::fwrite(blocks.row(r), bits / 8, columns, out);
-        if (written != static_cast<size_t>(columns)) WriteError();
-      }
+      const size_t written = std::fwrite(blocks.data(), bits / 8, samples, out);
+      if (written != static_cast<size_t>(samples)) WriteError();
     }
   }
 }
@@ -159,7 +182,7 @@ int read_img(const char* hdr_path, const char* out_path, int bits) {
 
   if (fio_big_endian < 0) fio_init();
   const bool swap = (hdr.big_endian != 0) != (fio_big_endian != 0);
-  RowBlocks blocks(image.get(), StoredKindOf(hdr), swap);
+  RowBlocks blocks(image.get(), StoredKindOf(hdr), swap, bits);
   const SampleKind kind = SampleKindOf(hdr);
   VolumeMaximum maximum;
   if (hdr.bitpix == 32) {

@@ -1,20 +1,40 @@
 #include "import/sample_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "import/fio.h"
-
 namespace {
 
-std::int32_t LoadSlot(const unsigned char* buffer, int i) {
-  std::int32_t v;
-  std::memcpy(&v, buffer + 4 * static_cast<long>(i), 4);
-  return v;
+// The byte reversals of fio_swab_16 and fio_swab_32, here where the compiler can inline them
+// into the sample loops.
+inline std::uint16_t Swab16(std::uint16_t v) {
+  return static_cast<std::uint16_t>((v << 8) | (v >> 8));
+}
+inline std::uint32_t Swab32(std::uint32_t v) {
+  return (v << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
 }
 
-void StoreSlot(unsigned char* buffer, int i, std::int32_t v) {
-  std::memcpy(buffer + 4 * static_cast<long>(i), &v, 4);
+// Stored sample i, taken in host order and then reversed when the file's order differs: as a
+// signed integer, or as the bit pattern of a float.
+template <int kStoredBytes, bool kSwap>
+std::int32_t LoadStored(const unsigned char* stored, long i) {
+  const unsigned char* p = stored + kStoredBytes * i;
+  if (kStoredBytes == 1) return p[0];
+  if (kStoredBytes == 2) {
+    std::uint16_t u;
+    std::memcpy(&u, p, 2);
+    return static_cast<std::int16_t>(kSwap ? Swab16(u) : u);
+  }
+  std::uint32_t u;
+  std::memcpy(&u, p, 4);
+  return static_cast<std::int32_t>(kSwap ? Swab32(u) : u);
+}
+
+template <int kBytes>
+void StoreLittleEndian(unsigned char* out, long i, std::int32_t value) {
+  const std::uint32_t u = static_cast<std::uint32_t>(value);
+  for (int b = 0; b < kBytes; ++b) out[kBytes * i + b] = static_cast<unsigned char>(u >> (8 * b));
 }
 
 float AsFloat(std::int32_t bits) {
@@ -35,9 +55,78 @@ std::int32_t TruncateToInt32(double v) {
   return INT32_MIN;
 }
 
-void StoreLittleEndian(unsigned char* out, std::int32_t value, int bytes) {
-  const std::uint32_t u = static_cast<std::uint32_t>(value);
-  for (int b = 0; b < bytes; ++b) out[b] = static_cast<unsigned char>(u >> (8 * b));
+// One pass over the run, in the direction that reads every stored sample before its bytes are
+// overwritten: forwards when output samples are no wider than stored ones, else backwards.
+template <int kStoredBytes, int kOutBytes, bool kSwap, typename Convert>
+void ConvertRun(unsigned char* buffer, long count, Convert convert) {
+  if (kOutBytes <= kStoredBytes) {
+    for (long i = 0; i < count; ++i) {
+      StoreLittleEndian<kOutBytes>(buffer, i, convert(LoadStored<kStoredBytes, kSwap>(buffer, i)));
+    }
+  } else {
+    for (long i = count - 1; i >= 0; --i) {
+      StoreLittleEndian<kOutBytes>(buffer, i, convert(LoadStored<kStoredBytes, kSwap>(buffer, i)));
+    }
+  }
+}
+
+template <int kOutBytes, bool kSwap>
+void ConvertKind(unsigned char* buffer, long count, SampleKind kind, const VolumeMaximum& maximum) {
+  constexpr int out_bits = 8 * kOutBytes;
+  switch (kind) {
+    case SampleKind::kUnsigned8:
+      return ConvertRun<1, kOutBytes, kSwap>(buffer, count, [](std::int32_t s) { return s; });
+    case SampleKind::kSigned16:
+      return ConvertRun<2, kOutBytes, kSwap>(
+          buffer, count, [](std::int32_t s) { return ConvertSigned16(s, out_bits); });
+    case SampleKind::kSigned32: {
+      const int shift = Signed32Shift(out_bits, maximum.integer);
+      return ConvertRun<4, kOutBytes, kSwap>(buffer, count,
+                                             [shift](std::int32_t s) { return s >> shift; });
+    }
+    case SampleKind::kFloat32: {
+      const float m = maximum.real;
+      return ConvertRun<4, kOutBytes, kSwap>(
+          buffer, count, [m](std::int32_t s) { return ConvertFloat32(AsFloat(s), out_bits, m); });
+    }
+  }
+}
+
+template <int kOutBytes>
+void ConvertTo(unsigned char* buffer, long count, SampleKind kind, bool swap,
+               const VolumeMaximum& maximum) {
+  if (swap) return ConvertKind<kOutBytes, true>(buffer, count, kind, maximum);
+  // Samples that are already little-endian at the output width convert to themselves.
+  const bool same_bytes = StoredSampleBytes(kind) == kOutBytes &&
+                          (kind == SampleKind::kUnsigned8 || kind == SampleKind::kSigned16 ||
+                           (kind == SampleKind::kSigned32 && maximum.integer >= 0 &&
+                            Signed32Shift(8 * kOutBytes, maximum.integer) == 0));
+  const std::uint16_t probe = 1;
+  unsigned char first;
+  std::memcpy(&first, &probe, 1);
+  if (same_bytes && first == 1) return;
+  ConvertKind<kOutBytes, false>(buffer, count, kind, maximum);
+}
+
+template <bool kSwap, typename Visit>
+void ForEachStored(const unsigned char* stored, long count, Visit visit) {
+  for (long i = 0; i < count; ++i) visit(LoadStored<4, kSwap>(stored, i));
+}
+
+template <bool kSwap>
+void RaiseMaximum(const unsigned char* stored, long count, SampleKind kind,
+                  VolumeMaximum& maximum) {
+  if (kind == SampleKind::kFloat32) {
+    float m = maximum.real;
+    ForEachStored<kSwap>(stored, count, [&m](std::int32_t s) {
+      if (AsFloat(s) > m) m = AsFloat(s);
+    });
+    maximum.real = m;
+  } else {
+    std::int32_t m = maximum.integer;
+    ForEachStored<kSwap>(stored, count, [&m](std::int32_t s) { m = std::max(m, s); });
+    maximum.integer = m;
+  }
 }
 
 }  // namespace
@@ -55,39 +144,14 @@ int StoredSampleBytes(SampleKind kind) {
   return 4;
 }
 
-void DecodeSamples(unsigned char* buffer, int count, SampleKind kind, bool swap) {
-  // Slot i starts at or after stored sample i, so walking backwards never overwrites a sample
-  // that is still to be decoded.
-  const int stored_bytes = StoredSampleBytes(kind);
-  for (int i = count - 1; i >= 0; --i) {
-    const unsigned char* stored = buffer + static_cast<long>(stored_bytes) * i;
-    std::int32_t v;
-    if (stored_bytes == 1) {
-      v = stored[0];
-    } else if (stored_bytes == 2) {
-      std::uint16_t u;
-      std::memcpy(&u, stored, 2);
-      v = static_cast<std::int16_t>(swap ? fio_swab_16(u) : u);
-    } else {
-      std::memcpy(&v, stored, 4);
-      if (swap) v = fio_swab_32(v);
-    }
-    StoreSlot(buffer, i, v);
-  }
-}
-
-void UpdateMaximum(const unsigned char* buffer, int count, SampleKind kind,
+void UpdateMaximum(const unsigned char* stored, int count, SampleKind kind, bool swap,
                    VolumeMaximum& maximum) {
-  if (kind == SampleKind::kFloat32) {
-    for (int i = 0; i < count; ++i) {
-      const float s = AsFloat(LoadSlot(buffer, i));
-      if (s > maximum.real) maximum.real = s;
-    }
+  // Only 32-bit volumes are scaled by their maximum.
+  if (StoredSampleBytes(kind) != 4) return;
+  if (swap) {
+    RaiseMaximum<true>(stored, count, kind, maximum);
   } else {
-    for (int i = 0; i < count; ++i) {
-      const std::int32_t s = LoadSlot(buffer, i);
-      if (s > maximum.integer) maximum.integer = s;
-    }
+    RaiseMaximum<false>(stored, count, kind, maximum);
   }
 }
 
@@ -124,30 +188,18 @@ std::int32_t ConvertFloat32(float s, int out_bits, float maximum) {
   return out_bits == 8 ? v16 & 0xFF : v16;
 }
 
-void EncodeSamples(unsigned char* buffer, int count, SampleKind kind, int out_bits,
-                   const VolumeMaximum& maximum) {
-  // Output sample i ends at or before slot i + 1 begins, so walking forwards never overwrites a
-  // slot that is still to be converted.
-  const int out_bytes = out_bits / 8;
-  const int shift = Signed32Shift(out_bits, maximum.integer);
-  for (int i = 0; i < count; ++i) {
-    const std::int32_t s = LoadSlot(buffer, i);
-    std::int32_t v;
-    switch (kind) {
-      case SampleKind::kUnsigned8:
-        v = s;
-        break;
-      case SampleKind::kSigned16:
-        v = ConvertSigned16(s, out_bits);
-        break;
-      case SampleKind::kSigned32:
-        v = s >> shift;
-        break;
-      case SampleKind::kFloat32:
-      default:
-        v = ConvertFloat32(AsFloat(s), out_bits, maximum.real);
-        break;
-    }
-    StoreLittleEndian(buffer + static_cast<long>(out_bytes) * i, v, out_bytes);
+int ConversionBytesPerSample(SampleKind kind, int out_bits) {
+  return std::max(StoredSampleBytes(kind), out_bits / 8);
+}
+
+void ConvertSamples(unsigned char* buffer, int count, SampleKind kind, bool swap, int out_bits,
+                    const VolumeMaximum& maximum) {
+  switch (out_bits) {
+    case 8:
+      return ConvertTo<1>(buffer, count, kind, swap, maximum);
+    case 16:
+      return ConvertTo<2>(buffer, count, kind, swap, maximum);
+    default:
+      return ConvertTo<4>(buffer, count, kind, swap, maximum);
   }
 }
