@@ -201,13 +201,18 @@ int read_img(const char* hdr_path, const char* out_path, int bits) {
 }
 
 int fgoto_0(int x, int y, int z, FILE* fp, int bits, long base) {
+  // Every step is checked: the offset of a voxel outside the volume, or past what a long holds,
+  // is refused rather than wrapped.
   const std::int64_t columns = hdr.dim[1];
   const std::int64_t rows = hdr.dim[2];
-  const std::int64_t voxel = x + columns * (rows - 1 - y) + columns * rows * z;
-  std::int64_t offset;
-  if (__builtin_mul_overflow(voxel, static_cast<std::int64_t>(bits / 8), &offset) ||
-      __builtin_add_overflow(offset, static_cast<std::int64_t>(base), &offset) || base < 0 ||
-      offset < 0 || offset > LONG_MAX) {
+  std::int64_t row_start, slice_start, voxel, offset;
+  if (base < 0 || __builtin_mul_overflow(columns, rows - 1 - y, &row_start) ||
+      __builtin_mul_overflow(columns * rows, static_cast<std::int64_t>(z), &slice_start) ||
+      __builtin_add_overflow(row_start, slice_start, &voxel) ||
+      __builtin_add_overflow(voxel, static_cast<std::int64_t>(x), &voxel) ||
+      __builtin_mul_overflow(voxel, static_cast<std::int64_t>(bits / 8), &offset) ||
+      __builtin_add_overflow(offset, static_cast<std::int64_t>(base), &offset) || offset < 0 ||
+      offset > LONG_MAX) {
     return -1;
   }
   return std::fseek(fp, static_cast<long>(offset), SEEK_SET);
