@@ -1,0 +1,122 @@
+// A file that declares a volume beyond the allocation cap must end with the reader's documented
+// message and status before anything of that size is requested, however much memory the machine
+// has. The cap is lowered to 64 MiB so that the declared volumes would fit in memory if the cap
+// were not consulted.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imagecore/fatal_exit.h"
+#include "imagecore/scene.h"
+#include "imagecore/scn_file.h"
+#include "import/analyze.h"
+#include "request_probe.h"
+
+namespace {
+
+constexpr std::size_t kLimit = 64u << 20;
+
+// Hook for the child of a death test: a request above the cap adds a line to standard
+// error, so the exact-message match fails; then the fatal end goes on as the program's own.
+void ReportLargeRequestThenExit(int status) {
+  if (LargestAllocationRequest() > kLimit) {
+    std::fprintf(stderr, "requested %zu bytes\n", LargestAllocationRequest());
+  }
+  SetFatalExitHook(nullptr);
+  FatalExit(status);
+}
+
+class AllocationCapDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  std::string WriteFile(const std::string& name, const std::string& content) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         (std::string("dorvane_cap_") +
+          ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name))
+            .string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    std::fwrite(content.data(), 1, content.size(), file);
+    std::fclose(file);
+    paths_.push_back(path);
+    return path;
+  }
+
+  void TearDown() override {
+    for (const std::string& path : paths_) std::remove(path.c_str());
+  }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+void ReadSceneUnderCap(const std::string& path) {
+  SetAllocationLimitBytes(kLimit);
+  SetFatalExitHook(ReportLargeRequestThenExit);
+  ReadScene(path.c_str());
+}
+
+struct SceneCase {
+  const char* name;
+  const char* header;
+  const char* message;
+};
+
+// 1024 x 1024 x 64 voxels need 256 MiB as 32-bit integers; 1024 x 1025 x 16 need one row of
+// slices more than the 64 MiB that the cap still allows.
+const SceneCase kSceneCases[] = {
+    {"voxel_array_above_cap", "SCN\n1024 1024 64\n1 1 1\n8\n",
+     "^Error:Cannot allocate memory space in AllocIntArray\n$"},
+    {"voxel_array_just_above_cap", "SCN\n1024 1025 16\n1 1 1\n16\n",
+     "^Error:Cannot allocate memory space in AllocIntArray\n$"},
+};
+
+TEST_F(AllocationCapDeathTest, SceneBeyondCapEndsWithoutTheRequest) {
+  for (const SceneCase& c : kSceneCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFile(c.name, c.header);
+    EXPECT_EXIT(ReadSceneUnderCap(path), ::testing::ExitedWithCode(255), c.message);
+  }
+}
+
+// An Analyze header of the given sizes, little-endian 8-bit, with an empty image file beside it.
+std::string AnalyzeHeaderBytes(short x, short y, short z) {
+  std::string header(348, '\0');
+  auto put16 = [&](int offset, short value) {
+    header[offset] = static_cast<char>(value & 0xFF);
+    header[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+  };
+  header[0] = static_cast<char>(348 & 0xFF);
+  header[1] = static_cast<char>(348 >> 8);
+  put16(40, 3);
+  put16(42, x);
+  put16(44, y);
+  put16(46, z);
+  put16(48, 1);
+  put16(72, 8);
+  return header;
+}
+
+void ImportUnderCap(const std::string& header_path, const std::string& output_path) {
+  SetAllocationLimitBytes(kLimit);
+  SetFatalExitHook(ReportLargeRequestThenExit);
+  read_analyze(header_path.c_str(), output_path.c_str(), 16);
+}
+
+// The import converts row by row and never holds the volume, so its guard is the sample count:
+// beyond 32 bits it refuses the header before opening the image file or the output.
+TEST_F(AllocationCapDeathTest, AnalyzeVolumeBeyondCountEndsWithoutTheRequest) {
+  const std::string header_path = WriteFile("volume.hdr", AnalyzeHeaderBytes(32767, 32767, 32767));
+  WriteFile("volume.img", "");
+  const std::string output_path = header_path.substr(0, header_path.size() - 3) + "scn";
+  EXPECT_EXIT(ImportUnderCap(header_path, output_path), ::testing::ExitedWithCode(2),
+              "^\\*\\* This volume has too many samples, I can't convert it\\.\n$");
+  EXPECT_FALSE(std::filesystem::exists(output_path));
+}
+
+}  // namespace
