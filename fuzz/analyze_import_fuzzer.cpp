@@ -1,8 +1,11 @@
 // Fuzz target: an Analyze 7.5 header and image pair, converted with read_analyze and read back with
 // ReadScene, as the volume loading does. The input is split: its first 348 bytes are the header
 // file, the rest is the image file. Two header bytes that the import never reads choose the run's
-// variant: byte 347 the output depth, byte 346 the case of the image file's extension.
+// variant: byte 347 the output depth, byte 346 the case of the image file's extension. Integer
+// volumes are compared voxel by voxel with a conversion worked out here.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +26,60 @@ constexpr int kImageCoreStatus = -1;
 constexpr int kOutputDepths[4] = {16, 8, 32, 12};
 // The import looks for "img", "IMG" and "Img"; "iMg" must be reported as missing.
 const char* const kImageExtensions[4] = {"img", "IMG", "Img", "iMg"};
+
+// Integer sample i of the image file, in the header's byte order (unsigned 8-bit, signed 16 or
+// 32-bit).
+std::int32_t StoredSample(const unsigned char* image, long i, int bytes, bool big_endian) {
+  std::uint32_t bits = 0;
+  for (int b = 0; b < bytes; ++b) {
+    bits = (bits << 8) | image[i * bytes + (big_endian ? b : bytes - 1 - b)];
+  }
+  if (bytes == 1) return static_cast<std::int32_t>(bits);
+  if (bytes == 2) return static_cast<std::int16_t>(bits);
+  return static_cast<std::int32_t>(bits);
+}
+
+int SignificantBits(std::int32_t m) {
+  int b = 0;
+  for (; m > 0; m >>= 1) ++b;
+  return b;
+}
+
+// The voxel that ReadScene must give for integer sample s, worked out independently of the
+// import: 8 and 16-bit SCN samples read back unsigned, 32-bit ones signed.
+std::int32_t ExpectedVoxel(std::int32_t s, int bitpix, int depth, std::int32_t maximum) {
+  std::int32_t converted = s;
+  if (bitpix == 16 && depth == 8) converted = s >> 8;
+  if (bitpix == 32) {
+    const int b = SignificantBits(maximum);
+    if (depth == 8 && b > 8) converted = s >> (b - 8);
+    if (depth == 16 && b > 15) converted = s >> (b - 15);
+  }
+  if (depth == 8) return converted & 0xFF;
+  if (depth == 16) return converted & 0xFFFF;
+  return converted;
+}
+
+// Integer volumes are checked voxel by voxel, rows flipped within each slice; float volumes only
+// by their sizes.
+void CheckIntegerVoxels(Scene* scene, const unsigned char* image, int depth) {
+  if (hdr.bitpix == 32 && hdr.datatype != 8) return;
+  const int bytes = hdr.bitpix / 8;
+  const long columns = hdr.dim[1], rows = hdr.dim[2], slices = hdr.dim[3];
+  const long count = columns * rows * slices;
+  std::int32_t maximum = 0;
+  for (long i = 0; i < count; ++i) {
+    maximum = std::max(maximum, StoredSample(image, i, bytes, hdr.big_endian != 0));
+  }
+  for (long i = 0; i < count; ++i) {
+    const int x = static_cast<int>(i % columns);
+    const int y = static_cast<int>(i / columns % rows);
+    const int z = static_cast<int>(i / (columns * rows));
+    const std::int32_t s = StoredSample(image, i, bytes, hdr.big_endian != 0);
+    FUZZ_CHECK(Voxel(scene, x, static_cast<int>(rows) - 1 - y, z) ==
+               ExpectedVoxel(s, hdr.bitpix, depth, maximum));
+  }
+}
 
 }  // namespace
 
@@ -61,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   FUZZ_CHECK(read_back);
   FUZZ_CHECK(scene->xsize == hdr.dim[1] && scene->ysize == hdr.dim[2] &&
              scene->zsize == hdr.dim[3]);
+  CheckIntegerVoxels(scene, data + header_size, depth);
   DestroyScene(scene);
   return 0;
 }
