@@ -1,0 +1,79 @@
+// Writes the sample volumes: make_phantoms OUTDIR
+//   OUTDIR/phantom_sagittal.scn            sagittal SCN volume
+//   OUTDIR/phantom_axial.hdr, .img         axial Analyze 7.5 pair, 16-bit little-endian
+//   OUTDIR/phantom_*_plane.txt             the midline plane "a b c d" (a*x + b*y + c*z = d) in the
+//                                          voxel coordinates the point file uses
+#include <cstdio>
+#include <string>
+
+#include "imagecore/scn_file.h"
+#include "import/fio.h"
+#include "samples/phantom.h"
+
+namespace {
+
+constexpr int kAnalyzeHeaderSize = 348;
+constexpr int kDatatypeSignedShort = 4;
+
+bool WritePlane(const std::string& path, const MidlinePlane& p) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  std::fprintf(f, "%.9f %.9f %.9f %.9f\n", p.a, p.b, p.c, p.d);
+  return std::fclose(f) == 0;
+}
+
+bool WriteAnalyzeHeader(const std::string& path, const Scene* s) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = fio_write_zeroes(f, kAnalyzeHeaderSize) == 0;
+  ok = ok && fio_abs_write_32(f, 0, 0, kAnalyzeHeaderSize) == 0;
+  const int dims[5] = {3, s->xsize, s->ysize, s->zsize, 1};
+  for (int i = 0; i < 5; ++i) ok = ok && fio_abs_write_16(f, 40 + 2 * i, 0, dims[i]) == 0;
+  ok = ok && fio_abs_write_16(f, 70, 0, kDatatypeSignedShort) == 0;
+  ok = ok && fio_abs_write_16(f, 72, 0, 16) == 0;
+  const float pixdim[3] = {s->dx, s->dy, s->dz};
+  for (int i = 0; i < 3; ++i) ok = ok && fio_abs_write_float32(f, 80 + 4 * i, 0, pixdim[i]) == 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+// The import turns rows upside down within each slice, so they are stored flipped here to read
+// back as the phantom.
+bool WriteAnalyzeImage(const std::string& path, Scene* s) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = true;
+  for (int z = 0; z < s->zsize && ok; ++z)
+    for (int y = s->ysize - 1; y >= 0 && ok; --y)
+      for (int x = 0; x < s->xsize && ok; ++x) ok = fio_write_16(f, 0, Voxel(s, x, y, z)) == 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_phantoms OUTDIR\n");
+    return 1;
+  }
+  const std::string dir = argv[1];
+
+  Phantom sagittal = MakeSagittalPhantom(128, 128, 96, 1);
+  sagittal.scene->dx = sagittal.scene->dy = sagittal.scene->dz = 1.0f;
+  WriteScene(sagittal.scene, (dir + "/phantom_sagittal.scn").c_str());
+  bool ok = WritePlane(dir + "/phantom_sagittal_plane.txt", sagittal.plane);
+  DestroyScene(sagittal.scene);
+
+  Phantom axial = MakeAxialPhantom(112, 128, 80, 2);
+  axial.scene->dx = axial.scene->dy = 0.9375f;
+  axial.scene->dz = 1.5f;
+  ok = ok && WriteAnalyzeHeader(dir + "/phantom_axial.hdr", axial.scene);
+  ok = ok && WriteAnalyzeImage(dir + "/phantom_axial.img", axial.scene);
+  ok = ok && WritePlane(dir + "/phantom_axial_plane.txt", axial.plane);
+  DestroyScene(axial.scene);
+
+  if (!ok) {
+    std::fprintf(stderr, "make_phantoms: cannot write the samples in %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
