@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs a build tree into a fresh prefix and checks what lands there:
+#   check_install.sh BUILD_DIR PREFIX      (PREFIX is emptied first)
+set -euo pipefail
+build=$1
+prefix=$2
+
+fail() {
+  echo "check_install: $*" >&2
+  exit 1
+}
+
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# Exactly these files, nothing more (no static libraries, test programs or build leftovers).
+expected=$(printf '%s\n' \
+  bin/ana2scn \
+  bin/dorvane \
+  share/applications/dorvane.desktop \
+  share/dorvane/samples/phantom_axial.hdr \
+  share/dorvane/samples/phantom_axial.img \
+  share/dorvane/samples/phantom_axial_plane.txt \
+  share/dorvane/samples/phantom_sagittal.scn \
+  share/dorvane/samples/phantom_sagittal_plane.txt \
+  share/icons/hicolor/32x32/apps/dorvane.png)
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "installed files differ:
+$(diff <(echo "$expected") <(echo "$actual") || true)"
+
+for program in dorvane ana2scn; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+  if ldd "$prefix/bin/$program" | grep -q 'not found'; then
+    fail "bin/$program has unresolved libraries: $(ldd "$prefix/bin/$program" | grep 'not found')"
+  fi
+done
+
+help=$("$prefix/bin/ana2scn" --help) || fail "ana2scn --help exited with $?"
+[[ $help == "usage: ana2scn INPUT.hdr OUTPUT.scn"* ]] || fail "ana2scn --help printed: $help"
+
+# The installed converter reads the installed Analyze sample.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$prefix/bin/ana2scn" "$prefix/share/dorvane/samples/phantom_axial.hdr" "$work/axial.scn" \
+  || fail "ana2scn could not convert the installed axial sample"
+[ "$(head -n 1 "$work/axial.scn")" = SCN ] || fail "the converted sample is not an SCN file"
+
+desktop=$prefix/share/applications/dorvane.desktop
+desktop-file-validate "$desktop" || fail "dorvane.desktop does not validate"
+for key in 'Type=Application' 'Exec=dorvane' 'Icon=dorvane' 'Terminal=false'; do
+  grep -qx "$key" "$desktop" || fail "dorvane.desktop lacks $key"
+done
+
+# A 32 x 32 PNG: the signature, then the IHDR chunk's width and height (big-endian).
+icon=$prefix/share/icons/hicolor/32x32/apps/dorvane.png
+[ "$(od -An -tx1 -N8 "$icon" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the icon is not a PNG"
+[ "$(od -An -tx1 -j16 -N8 "$icon" | tr -d ' \n')" = 0000002000000020 ] \
+  || fail "the icon is not 32 x 32"
+
+echo "check_install: $prefix holds the expected files"
