@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Dorvane.
+# Sets up, builds and starts Dorvane in the folder of the sample volumes, where its file dialog
+# opens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh build
-exec ./build/app/dorvane "$@"
+root=$PWD
+cd build/samples/data
+exec "$root/build/app/dorvane" "$@"
