@@ -10,28 +10,23 @@
 #include "app/images/MainFrm_WxToolButton2_XPM.xpm"
 #include "app/images/Self_MainFrm_XPM.xpm"
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
-  EVT_CHAR(MainFrm::OnChar)
-  // Under GTK the frame never has the focus itself; the hook brings the marking keys to OnChar.
-  EVT_CHAR_HOOK(MainFrm::OnCharHook)
-  EVT_CLOSE(MainFrm::OnClose)
-  EVT_ACTIVATE(MainFrm::MainFrmActivate)
-  EVT_MENU(ID_MNU_EXIT, MainFrm::ExitClick)
-  EVT_MENU(ID_MNU_HELP, MainFrm::OnHelp)
-  EVT_MENU(ID_MNU_ABOUTDORVANE, MainFrm::About2Click)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
+// Every control font is "Tahoma"; where it is missing the toolkit falls back to a sans face.
+wxFont ControlFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
+  return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
+}
 
-    namespace {
-  // Every control font is "Tahoma"; where it is missing the toolkit falls back to a sans face.
-  wxFont ControlFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
-    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
-  }
+// A static text is sized for its label when it is created. GTK applies a control's own font
+// only once the window is shown, so until then the size is that of the default font, and a
+// larger face would cut the label off.
+void FitToLabel(wxStaticText* text) {
+  text->InvalidateBestSize();
+  text->SetSize(text->GetBestSize());
+}
 
-  const wxChar kVolumeWildcard[] =
-      wxT("MRI files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files ")
-          wxT("(*.scn)|*.scn|All Files(*.*)| *.*");
+const char kVolumeWildcard[] =
+    "MRI files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
+    "(*.scn)|*.scn|All Files(*.*)| *.*";
 
 }  // namespace
 
@@ -68,8 +63,14 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
   ShowInstructions();
 }
 
-// The controls belong to the window tree, which destroys them after this.
-MainFrm::~MainFrm() {}
+// The controls belong to the window tree, which destroys them after this. The file dialog is the
+// exception under GTK: created while the frame is still hidden, it gets no parent, so it would
+// outlive the frame.
+MainFrm::~MainFrm() {
+  if (WxOpenFileDialog1 != nullptr && WxOpenFileDialog1->GetParent() != this) {
+    WxOpenFileDialog1->Destroy();
+  }
+}
 
 void MainFrm::CreateGUIControls() {
   WxStatusBar1 = new wxStatusBar(this, ID_WXSTATUSBAR1, wxST_SIZEGRIP, wxT("statusBar"));
@@ -92,7 +93,8 @@ void MainFrm::CreateGUIControls() {
 
   LogMemo = new wxTextCtrl(this, ID_LOGMEMO, wxEmptyString, wxPoint(567, 423), wxSize(165, 155),
                            wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxT("LogMemo"));
-  LogMemo->SetMaxLength(0);
+  // No length limit (maximum length 0): a multi-line GTK text control has none to lift, and
+  // SetMaxLength is only for single-line ones there.
   LogMemo->SetFont(ControlFont(8));
 
   WxStaticText2 = new wxStaticText(this, ID_WXSTATICTEXT2, wxT("Log Information:"),
@@ -102,6 +104,8 @@ void MainFrm::CreateGUIControls() {
   WxOpenFileDialog1 =
       new wxFileDialog(this, wxT("Choose a file"), wxEmptyString, wxEmptyString, kVolumeWildcard,
                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
+  // GTK's file dialog does not take the name passed to it.
+  WxOpenFileDialog1->SetName(wxT("filedlg"));
 
   WxMenuBar1 = new wxMenuBar();
   wxMenu* file_menu = new wxMenu();
@@ -192,5 +196,9 @@ void MainFrm::CreateGUIControls() {
   loaded = 0;
 
   Show(true);
+  for (wxStaticText* label :
+       {SliceNumText, WxStaticText2, WxStaticText1, WxStaticText3, WxStaticText4, WxStaticText5}) {
+    FitToLabel(label);
+  }
   SetFocus();
 }

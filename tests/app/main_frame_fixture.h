@@ -1,0 +1,25 @@
+#pragma once
+// A fixture that builds the real main window as the application does, answering its welcome box,
+// and destroys it afterwards. Later GUI tests of the main window derive from it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/MainFrm.h"
+#include "gui_test_support.h"
+
+// The texts of the welcome box, also shown by "&Help".
+extern const wxChar kWelcomeCaption[];
+extern const wxChar kInstructions[];
+
+class MainFrmTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Records the key codes that reach the frame's character handler; the handler still runs.
+  void RecordCharEvents();
+
+  MainFrm* frame = nullptr;
+  std::vector<int> chars_received;
+};
