@@ -27,7 +27,9 @@ void CheckWhole(Scene* scene) {
   FUZZ_CHECK(scene != nullptr);
   FUZZ_CHECK(scene->xsize >= 1 && scene->ysize >= 1 && scene->zsize >= 1);
   const long long plane = static_cast<long long>(scene->xsize) * scene->ysize;
-  for (int y = 0; y < scene->ysize; ++y) FUZZ_CHECK(scene->row_offset[y] == y * scene->xsize);
+  for (int y = 0; y < scene->ysize; ++y) {
+    FUZZ_CHECK(scene->row_offset[y] == static_cast<long long>(y) * scene->xsize);
+  }
   for (int z = 0; z < scene->zsize; ++z) FUZZ_CHECK(scene->slice_offset[z] == z * plane);
   const long long count = plane * scene->zsize;
   const int largest = *std::max_element(scene->data, scene->data + count);

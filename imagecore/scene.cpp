@@ -36,9 +36,13 @@ void* CheckedZeroAlloc(int n, size_t element_size, const char* owner) {
 // The element count of a record, or an Error if a size is below 1 or the count leaves int.
 int CheckedCount(int64_t a, int64_t b, int64_t c, const char* owner) {
   if (a < 1 || b < 1 || c < 1) Error("Dimensions must be at least 1", owner);
-  const int64_t count = a * b * c;  // each factor < 2^31, so no 64-bit overflow
-  if (count > INT32_MAX) Error("Too many elements for a 32-bit count", owner);
-  return static_cast<int>(count);
+  // Two factors below 2^31 fit 64 bits, three need not: the third is applied only to a product
+  // already known to fit int.
+  const int64_t plane = a * b;
+  if (plane > INT32_MAX || plane * c > INT32_MAX) {
+    Error("Too many elements for a 32-bit count", owner);
+  }
+  return static_cast<int>(plane * c);
 }
 
 template <typename Record>

@@ -74,14 +74,22 @@ const SceneCase kSceneCases[] = {
      "^Error:Cannot allocate memory space in AllocIntArray\n$"},
     {"voxel_array_just_above_cap", "SCN\n1024 1025 16\n1 1 1\n16\n",
      "^Error:Cannot allocate memory space in AllocIntArray\n$"},
+    // 2^23 * 2^20 * 2^20 is 2^63: a 64-bit product of the three sizes wraps to a negative count.
+    {"voxel_count_beyond_64_bits", "SCN\n8388608 1048576 1048576\n1 1 1\n8\n",
+     "^Error:Too many voxels in SCN header in ReadScene\n$"},
 };
 
-TEST_F(AllocationCapDeathTest, SceneBeyondCapEndsWithoutTheRequest) {
+TEST_F(AllocationCapDeathTest, SceneBeyondCapOrCountEndsWithoutTheRequest) {
   for (const SceneCase& c : kSceneCases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteFile(c.name, c.header);
     EXPECT_EXIT(ReadSceneUnderCap(path), ::testing::ExitedWithCode(255), c.message);
   }
+}
+
+TEST_F(AllocationCapDeathTest, SceneSizesWhoseProductWrapsAreRefused) {
+  EXPECT_EXIT(CreateScene(1 << 23, 1 << 20, 1 << 20), ::testing::ExitedWithCode(255),
+              "^Error:Too many elements for a 32-bit count in CreateScene\n$");
 }
 
 // An Analyze header of the given sizes, little-endian 8-bit, with an empty image file beside it.
