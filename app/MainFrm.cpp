@@ -64,11 +64,11 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
 }
 
 // The controls belong to the window tree, which destroys them after this. The file dialog is the
-// exception under GTK: created while the frame is still hidden, it gets no parent, so it would
-// outlive the frame.
+// exception under GTK: created while the frame is still hidden, it gets no parent, and nothing
+// else would ever release it.
 MainFrm::~MainFrm() {
   if (WxOpenFileDialog1 != nullptr && WxOpenFileDialog1->GetParent() != this) {
-    WxOpenFileDialog1->Destroy();
+    delete WxOpenFileDialog1;
   }
 }
 

@@ -23,8 +23,9 @@ bool IsMarkingKey(int key_code) {
 
 // True when the key goes to a spin control's text, where the user may be typing a number.
 bool IsForSpinControl(const wxObject* target, const wxWindow* frame) {
-  for (const wxWindow* w = wxDynamicCast(target, wxWindow); w && w != frame; w = w->GetParent()) {
-    if (wxDynamicCast(w, wxSpinCtrl)) return true;
+  for (const wxWindow* w = dynamic_cast<const wxWindow*>(target); w && w != frame;
+       w = w->GetParent()) {
+    if (dynamic_cast<const wxSpinCtrl*>(w) != nullptr) return true;
   }
   return false;
 }

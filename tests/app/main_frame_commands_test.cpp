@@ -18,7 +18,7 @@ TEST(MainFrmStartUp, WelcomeBoxOpensOverTheShownFocusedFrame) {
   MainFrm* frame = nullptr;
   bool checked = false;
   auto frame_is_ready_under_the_box = [&checked](wxMessageDialog* dlg) {
-    MainFrm* parent = wxDynamicCast(dlg->GetParent(), MainFrm);
+    MainFrm* parent = dynamic_cast<MainFrm*>(dlg->GetParent());
     ASSERT_NE(parent, nullptr);
     EXPECT_TRUE(parent->IsShown());
     // The frame asked for the focus; under GTK it passes it on to one of its controls.
@@ -62,14 +62,20 @@ TEST_F(MainFrmTest, AboutBoxNamesTheAuthorsAndAContact) {
 
 TEST_F(MainFrmTest, ClosingDestroysTheFrameWithoutAQuestion) {
   frame->loaded = 1;  // even with marks that were never saved
+  // Under GTK the file dialog has no parent, so the window tree does not take it along.
+  bool file_dialog_destroyed = false;
+  frame->WxOpenFileDialog1->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
+    file_dialog_destroyed = true;
+    event.Skip();
+  });
   {
     // With no dialog expected, any box shown fails the test.
     GuiTestModalHook no_box_expected(__FILE__, __LINE__, __func__);
     EXPECT_TRUE(frame->Close());
   }
   SettleEvents();
-  // Nothing of the frame is left, not even its file dialog.
   EXPECT_TRUE(wxTopLevelWindows.empty());
+  EXPECT_TRUE(file_dialog_destroyed);
 }
 
 TEST_F(MainFrmTest, ActivationIsConsumedByTheFrame) {
