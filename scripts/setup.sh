@@ -8,7 +8,7 @@ packages=(
   libwxgtk3.2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev
   desktop-file-utils
   time
 )
