@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the main window: starts dorvane on a private X server, dismisses the
+# welcome box and writes the window, cropped from the screen, as a PNG.
+# Usage: scripts/screenshot.sh [DORVANE_BINARY] [OUTPUT_PNG]
+#   defaults: build/app/dorvane and docs/main_window.png (build first with scripts/build.sh build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dorvane=${1:-build/app/dorvane}
+output=${2:-docs/main_window.png}
+[ -x "$dorvane" ] || { echo "screenshot: no $dorvane; build it first" >&2; exit 1; }
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Always a server of its own, so that nothing else on the screen gets into the picture.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+"$dorvane" >/dev/null 2>&1 &
+app_pid=$!
+welcome=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" \
+  --name '^Welcome to Dorvane$' | head -n1)
+xdotool windowfocus --sync "$welcome" key Return
+main=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^Dorvane$' |
+  head -n1)
+sleep 1  # let the window repaint where the box was
+
+eval "$(xdotool getwindowgeometry --shell "$main")"
+mkdir -p "$(dirname "$output")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
+echo "screenshot: wrote $output (${WIDTH}x${HEIGHT})"
