@@ -11,6 +11,7 @@
 #include "app/images/Self_MainFrm_XPM.xpm"
 
 namespace {
+
 // Every control font is "Tahoma"; where it is missing the toolkit falls back to a sans face.
 wxFont ControlFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
   return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));

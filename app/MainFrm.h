@@ -4,9 +4,9 @@
 // CreateGUIControls at an absolute position and belongs to the frame's window tree, which
 // destroys it; the frame only keeps plain pointers.
 //
-// The members are split over files by job: MainFrm.cpp builds the window and holds the event
-// table, MainFrm_commands.cpp the window commands (close, exit, help, about), MainFrm_keyhook.cpp
-// routes the marking keys to OnChar, MainFrm_keys.cpp is OnChar itself.
+// The members are split over files by job: MainFrm.cpp builds the window, MainFrm_events.cpp
+// holds the event table, MainFrm_commands.cpp the window commands (close, exit, help, about),
+// MainFrm_keyhook.cpp routes the marking keys to OnChar, MainFrm_keys.cpp is OnChar itself.
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>

@@ -27,8 +27,9 @@ bool WaitUntil(const std::function<bool()>& done, double seconds) {
 }
 
 bool FocusTopLevel(const wxString& title) {
-  // --sync on the search waits until the window is mapped, on windowfocus until it has the focus.
-  const std::string command = "xdotool search --sync --all --onlyvisible --pid " +
+  // --sync on the search waits until the window is mapped, on windowfocus until it has the focus;
+  // the time limit turns a window that never comes into a failure instead of a hang.
+  const std::string command = "timeout 20 xdotool search --sync --all --onlyvisible --pid " +
                               std::to_string(getpid()) + " --name '^" + title.utf8_string() +
                               "$' windowfocus --sync >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
