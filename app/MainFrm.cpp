@@ -4,6 +4,7 @@
 #include <wx/font.h>
 #include <wx/icon.h>
 
+#include "app/MarkingGlobals.h"
 #include "app/images/MainFrm_NextButton_XPM.xpm"
 #include "app/images/MainFrm_PrevButton_XPM.xpm"
 #include "app/images/MainFrm_WxToolButton1_XPM.xpm"
@@ -35,6 +36,11 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
                  const wxSize& size, long style)
     : wxFrame(parent, id, title, pos, size, style, wxT("frame")),
       loaded(0),
+      robust_max(0),
+      lines{},
+      slice_images{},
+      zoomed_image(nullptr),
+      active_slice(0),
       zoom(2.0),
       WxScrolledWindow1(nullptr),
       WxStaticBitmap1(nullptr),
@@ -68,6 +74,8 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
 // exception under GTK: created while the frame is still hidden, it gets no parent, and nothing
 // else would ever release it.
 MainFrm::~MainFrm() {
+  ReleaseVolume();
+  DestroyImage(zoomed_image);
   if (WxOpenFileDialog1 != nullptr && WxOpenFileDialog1->GetParent() != this) {
     delete WxOpenFileDialog1;
   }
@@ -194,6 +202,7 @@ void MainFrm::CreateGUIControls() {
   WxScrolledWindow1->SetBackgroundColour(*wxBLACK);
 
   zoom = 2.0;
+  orientation = 0;
   loaded = 0;
 
   Show(true);

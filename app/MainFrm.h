@@ -21,6 +21,9 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "app/marking/slice_line.h"
+#include "imagecore/scene.h"
+
 class MainFrm : public wxFrame {
  public:
   // Builds and shows the frame, gives it the keyboard focus, then shows the modal welcome box;
@@ -77,10 +80,39 @@ class MainFrm : public wxFrame {
   void OnChar(wxKeyEvent& event);
   void OnCharHook(wxKeyEvent& event);
 
-  // Marking state; the marking workflow adds the rest of it here.
-  int loaded;
-  double zoom;
-  wxString volume_path;
+  // Opening a volume (MainFrm_open.cpp, MainFrm_loading.cpp).
+  void OpenClick(wxCommandEvent& event);
+  // Reads the SCN or Analyze volume at `path` (UTF-8) into a new 0..255 scene owned by the
+  // caller; null, after a message box, for a file type it does not read.
+  Scene* LoadVolume(const char* path);
+
+  // The slice set and its display (MainFrm_display.cpp).
+  void FillSlicesVector();
+  void ChangeActiveSlice(int i);
+  void UpdateLine();
+  void NextButtonClick1(wxCommandEvent& event);
+  void PrevButtonClick(wxCommandEvent& event);
+  void WxButton1Click(wxCommandEvent& event);
+  void WxButton2Click(wxCommandEvent& event);
+  void WxButton3Click(wxCommandEvent& event);
+  void ContrastSpinUpdated(wxSpinEvent& event);
+  void BrightSpinUpdated(wxSpinEvent& event);
+  void WxSpinCtrl1Updated(wxSpinEvent& event);
+
+  // The point file (MainFrm_save.cpp).
+  void SaveMSP();
+  void SaveButtonClick1(wxCommandEvent& event);
+  void WxToolButton2Click(wxCommandEvent& event);
+
+  // Marking state. `scn` and the range live in app/MarkingGlobals.h.
+  int loaded;                             // 1 while a volume is ready for marking
+  int robust_max;                         // reference intensity of the contrast window
+  SliceLine lines[kMaxMarkedSlices];      // the line marked on each slice
+  Image* slice_images[kMaxMarkedSlices];  // the slices, stretched to 0..255; owned
+  Image* zoomed_image;                    // the active slice at `zoom`; owned
+  int active_slice;                       // index of the slice on screen
+  double zoom;                            // 1.0, 1.5 or 2.0
+  wxString volume_path;                   // the file chosen last
 
   wxScrolledWindow* WxScrolledWindow1;
   wxStaticBitmap* WxStaticBitmap1;  // the slice view, created when the first slice is shown
@@ -109,6 +141,11 @@ class MainFrm : public wxFrame {
  private:
   // The usage instructions, shown at start-up and by "&Help".
   void ShowInstructions();
+  // Releases the volume and its slices, loaded or left by an open that stopped half-way.
+  void ReleaseVolume();
+  void SetZoom(double factor);
+  // Rebuilds the slices after a contrast, brightness or slice-number change.
+  void RebuildSlices();
 
   wxDECLARE_EVENT_TABLE();
 };

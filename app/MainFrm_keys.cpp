@@ -1,5 +1,19 @@
 #include "app/MainFrm.h"
+#include "app/MarkingGlobals.h"
+#include "app/marking/marking_keys.h"
 
-// The marking keys act on a loaded volume, and only the open command starts one; until the
-// marking workflow is here, no key changes anything. The key is consumed, never skipped.
-void MainFrm::OnChar(wxKeyEvent& WXUNUSED(event)) {}
+// Every key is consumed here, never passed on: while a volume is loaded each one at least
+// redraws the picture, and L opens the next volume whether or not one is loaded.
+void MainFrm::OnChar(wxKeyEvent& event) {
+  const bool is_loaded = loaded != 0;
+  const MarkingKeySteps steps =
+      ApplyMarkingKey(event.GetKeyCode(), is_loaded, active_slice, number_of_slices,
+                      is_loaded ? scn->zsize : 0, is_loaded ? &lines[active_slice] : nullptr);
+  if (steps.change_slice) ChangeActiveSlice(steps.target_slice);
+  if (steps.save) SaveMSP();
+  if (steps.redraw) UpdateLine();
+  if (steps.open) {
+    wxCommandEvent open_event(wxEVT_MENU, ID_MNU_LOADVOLUME);
+    OpenClick(open_event);
+  }
+}

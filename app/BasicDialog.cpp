@@ -1,0 +1,141 @@
+#include "app/BasicDialog.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+
+#include "app/MarkingGlobals.h"
+#include "imagecore/intensity.h"
+#include "imagecore/slicing.h"
+
+namespace {
+
+enum {
+  ID_RANGE_PANEL = 1002,
+  ID_SLICES_SPIN = 1003,
+  ID_SLICES_LABEL = 1004,
+  ID_PROMPT_TEXT = 1005,
+};
+
+wxFont TahomaFont(int points, wxFontWeight weight) {
+  return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
+}
+
+}  // namespace
+
+// Both rows go to OnChar: the hook reaches the dialog before whichever control has the focus, so
+// Up, Down and Enter act exactly once and Escape or Tab go nowhere.
+wxBEGIN_EVENT_TABLE(BasicDialog, wxDialog) EVT_CHAR(BasicDialog::OnChar)
+    EVT_CHAR_HOOK(BasicDialog::OnChar) wxEND_EVENT_TABLE()
+
+        BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
+                                 const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, wxT("dialog")),
+      RangeView(nullptr),
+      RangeBitmap(nullptr),
+      stage(1),
+      slice_image(nullptr),
+      PromptText(nullptr),
+      SlicesLabel(nullptr),
+      SlicesSpin(nullptr),
+      RangePanel(nullptr) {
+  const wxFont normal8 = TahomaFont(8, wxFONTWEIGHT_NORMAL);
+
+  RangePanel = new wxPanel(this, ID_RANGE_PANEL, wxPoint(0, 0), wxDefaultSize,
+                           wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
+  RangePanel->SetFont(normal8);
+  SlicesLabel = new wxStaticText(RangePanel, ID_SLICES_LABEL, wxT("Number of Slices:"),
+                                 wxPoint(142, 345), wxDefaultSize, 0, wxT("WxStaticText1"));
+  SlicesLabel->SetFont(normal8);
+  PromptText =
+      new wxStaticText(RangePanel, ID_PROMPT_TEXT,
+                       wxT("Choose first (top) slice using the arrow keys and press Enter"),
+                       wxPoint(18, 12), wxDefaultSize, 0, wxT("WxStaticText2"));
+  PromptText->SetFont(TahomaFont(10, wxFONTWEIGHT_BOLD));
+  SlicesSpin = new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxT("5"), wxPoint(231, 341),
+                              wxSize(40, 22), wxSP_ARROW_KEYS, 2, 20, 5, wxT("wxSpinCtrl"));
+  SlicesSpin->SetFont(normal8);
+
+  SetTitle(wxT("Step 3: Select range to be marked"));
+  SetSize(8, 8, 475, 417);
+  Center();
+
+  stage = 1;
+
+  Image* slice = GetSlice(scn, static_cast<int>(0.45 * scn->zsize));
+  const int m = MaximumValue(slice);
+  slice_image = LinearStretch(slice, 0, static_cast<int>(0.9 * m), 0, 255);
+  DestroyImage(slice);
+
+  minslice = slice_image->nrows / 4;
+  maxslice = slice_image->nrows / 2;
+
+  RangeView = new wxScrolledWindow(RangePanel, wxID_ANY, wxPoint(20, 40), wxSize(260, 260),
+                                   wxHSCROLL | wxVSCROLL, wxT("panel"));
+  RangeView->SetBackgroundColour(*wxBLACK);
+  RangeBitmap =
+      new wxStaticBitmap(RangeView, wxID_ANY, wxNullBitmap, wxPoint(0, 0),
+                         wxSize(slice_image->ncols, slice_image->nrows), 0, wxT("staticBitmap"));
+  RangeBitmap->Enable(false);
+  RangeBitmap->SetBackgroundColour(*wxBLACK);
+  RangeBitmap->SetFont(normal8);
+
+  Draw();
+}
+
+BasicDialog::~BasicDialog() {
+  DestroyImage(slice_image);
+}
+
+void BasicDialog::Draw() {
+  const int w = slice_image->ncols;
+  const int h = slice_image->nrows;
+  wxImage picture(w, h, false);
+  unsigned char* rgb = picture.GetData();
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      const unsigned char g = static_cast<unsigned char>(Pixel(slice_image, c, r) & 0xFF);
+      unsigned char* p = rgb + 3 * (static_cast<size_t>(r) * w + c);
+      p[0] = p[1] = p[2] = g;
+    }
+  }
+  const auto paint_row = [&](int row, unsigned char red, unsigned char green) {
+    if (row < 0 || row >= h) return;
+    for (int c = 0; c < w; ++c) {
+      unsigned char* p = rgb + 3 * (static_cast<size_t>(row) * w + c);
+      p[0] = red;
+      p[1] = green;
+      p[2] = 0;
+    }
+  };
+  paint_row(minslice, 255, 255);
+  if (stage == 2) paint_row(maxslice, 255, 0);
+
+  RangeBitmap->SetBitmap(wxBitmap(picture, -1));
+  SetFocus();
+}
+
+void BasicDialog::OnChar(wxKeyEvent& event) {
+  const int nrows = slice_image->nrows;
+  int& row = (stage == 1) ? minslice : maxslice;
+  switch (event.GetKeyCode()) {
+    case WXK_UP:
+      if (row > 1) row -= 2;
+      break;
+    case WXK_DOWN:
+      if (row < nrows - 2) row += 2;
+      break;
+    case WXK_RETURN:
+      if (stage == 1) {
+        stage = 2;
+        PromptText->SetLabel(
+            wxT("Choose LAST (bottom) slice using the arrow keys and press Enter"));
+      } else {
+        number_of_slices = SlicesSpin->GetValue();
+        EndModal(0);
+      }
+      break;
+    default:
+      break;
+  }
+  Draw();
+}

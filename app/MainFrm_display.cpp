@@ -1,0 +1,98 @@
+#include <wx/image.h>
+
+#include <cstdlib>
+
+#include "app/MainFrm.h"
+#include "app/MarkingGlobals.h"
+#include "app/marking/display_window.h"
+#include "app/marking/line_picture.h"
+#include "app/marking/slice_set.h"
+#include "imagecore/slicing.h"
+
+void MainFrm::FillSlicesVector() {
+  const DisplayWindow window =
+      ComputeDisplayWindow(robust_max, ContrastSpin->GetValue(), BrightSpin->GetValue());
+  FillSliceImages(scn, lines, number_of_slices, window, slice_images);
+}
+
+void MainFrm::ChangeActiveSlice(int i) {
+  if (!loaded) return;
+  active_slice = i;
+  SliceNumText->SetLabel(wxString::Format(wxT("Slice %d/%d"), i + 1, number_of_slices));
+  WxSpinCtrl1->SetValue(lines[i].slice);
+  DestroyImage(zoomed_image);
+  zoomed_image = Scale(slice_images[i], static_cast<float>(zoom), static_cast<float>(zoom));
+  LogMemo->AppendText(wxString::Format(wxT("Showing slice %d (%d,%d)\n"), i, zoomed_image->ncols,
+                                       zoomed_image->nrows));
+  UpdateLine();
+}
+
+// The view keeps its scrolled window and bitmap control and only swaps the picture, so that a
+// redraw on every key press does not flicker.
+void MainFrm::UpdateLine() {
+  if (!loaded) return;
+  const int w = zoomed_image->ncols;
+  const int h = zoomed_image->nrows;
+  auto* rgb = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h * 3));
+  RenderLinePicture(zoomed_image, lines[active_slice], zoom, rgb);
+  const wxImage picture(w, h, rgb, false);  // takes the buffer
+
+  const ViewPosition pos = PictureViewPosition(w, h);
+  if (WxStaticBitmap1 == nullptr) {
+    WxStaticBitmap1 =
+        new wxStaticBitmap(WxScrolledWindow1, wxID_ANY, wxNullBitmap, wxPoint(pos.x, pos.y),
+                           wxSize(w, h), 0, wxT("staticBitmap"));
+    WxStaticBitmap1->Enable(false);
+    WxStaticBitmap1->SetBackgroundColour(*wxBLACK);
+    WxStaticBitmap1->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                                    false, wxT("Tahoma")));
+  }
+  WxStaticBitmap1->SetBitmap(wxBitmap(picture, -1));
+  WxStaticBitmap1->SetSize(pos.x, pos.y, w, h);
+}
+
+void MainFrm::NextButtonClick1(wxCommandEvent& WXUNUSED(event)) {
+  if (active_slice < number_of_slices - 1) ChangeActiveSlice(active_slice + 1);
+  SetFocus();
+}
+
+void MainFrm::PrevButtonClick(wxCommandEvent& WXUNUSED(event)) {
+  if (active_slice > 0) ChangeActiveSlice(active_slice - 1);
+  SetFocus();
+}
+
+void MainFrm::SetZoom(double factor) {
+  zoom = factor;
+  ChangeActiveSlice(active_slice);
+  SetFocus();
+}
+
+void MainFrm::WxButton1Click(wxCommandEvent& WXUNUSED(event)) {
+  SetZoom(1.0);
+}
+void MainFrm::WxButton2Click(wxCommandEvent& WXUNUSED(event)) {
+  SetZoom(1.5);
+}
+void MainFrm::WxButton3Click(wxCommandEvent& WXUNUSED(event)) {
+  SetZoom(2.0);
+}
+
+void MainFrm::RebuildSlices() {
+  if (!loaded) return;
+  FillSlicesVector();
+  ChangeActiveSlice(active_slice);
+  SetFocus();
+}
+
+void MainFrm::ContrastSpinUpdated(wxSpinEvent& WXUNUSED(event)) {
+  RebuildSlices();
+}
+void MainFrm::BrightSpinUpdated(wxSpinEvent& WXUNUSED(event)) {
+  RebuildSlices();
+}
+
+void MainFrm::WxSpinCtrl1Updated(wxSpinEvent& WXUNUSED(event)) {
+  if (!loaded) return;
+  lines[active_slice].slice = ClampSliceNumber(WxSpinCtrl1->GetValue(), scn->ysize);
+  RebuildSlices();
+}

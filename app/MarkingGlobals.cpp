@@ -1,0 +1,7 @@
+#include "app/MarkingGlobals.h"
+
+Scene* scn = nullptr;
+int orientation = 0;
+int minslice = 0;
+int maxslice = 0;
+int number_of_slices = 0;
