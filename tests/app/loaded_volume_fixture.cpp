@@ -1,0 +1,81 @@
+#include "loaded_volume_fixture.h"
+
+#include <wx/filedlg.h>
+
+#include <vector>
+
+#include "app/MarkingGlobals.h"
+#include "imagecore/scn_file.h"
+#include "tests/import/analyze_pair.h"
+
+int ExpectOrientation::OnInvoked(wxSingleChoiceDialog* dlg) const {
+  EXPECT_EQ(dlg->GetTitle(), wxT("Step"));
+  dlg->SetSelection(static_cast<int>(choice_));
+  return answer_;
+}
+
+int ExpectRange::OnInvoked(BasicDialog* dlg) const {
+  if (drive_) drive_(dlg);
+  minslice = range_.minslice;
+  maxslice = range_.maxslice;
+  dlg->SlicesSpin->SetValue(range_.number_of_slices);
+  number_of_slices = dlg->SlicesSpin->GetValue();
+  return 0;
+}
+
+int CancelRange::OnInvoked(BasicDialog* WXUNUSED(dlg)) const {
+  return wxID_CANCEL;
+}
+
+void LoadedVolumeTest::SetUp() {
+  MainFrmTest::SetUp();
+  folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+}
+
+void LoadedVolumeTest::TearDown() {
+  MainFrmTest::TearDown();
+  RemoveFolder(folder);
+}
+
+int LoadedVolumeTest::VoxelValue(int x, int y, int z) {
+  if (x == 0 && y == 0 && z == 0) return 255;
+  return (x * 7 + y * 3 + z * 11) % 250;
+}
+
+std::string LoadedVolumeTest::WriteScnVolume(const std::string& name, int xsize, int ysize,
+                                             int zsize) {
+  Scene* scene = CreateScene(xsize, ysize, zsize);
+  for (int z = 0; z < zsize; ++z)
+    for (int y = 0; y < ysize; ++y)
+      for (int x = 0; x < xsize; ++x) Voxel(scene, x, y, z) = VoxelValue(x, y, z);
+  const std::string path = folder + "/" + name + ".scn";
+  WriteScene(scene, path.c_str());
+  DestroyScene(scene);
+  return path;
+}
+
+std::string LoadedVolumeTest::WriteAnalyzeVolume(const std::string& name, int xsize, int ysize,
+                                                 int zsize) {
+  AnalyzePair pair;
+  pair.dim[1] = xsize;
+  pair.dim[2] = ysize;
+  pair.dim[3] = zsize;
+  for (int z = 0; z < zsize; ++z)
+    for (int y = 0; y < ysize; ++y)
+      for (int x = 0; x < xsize; ++x) pair.samples.push_back(VoxelValue(x, y, z));
+  return WriteAnalyzePair(folder, name, pair);
+}
+
+void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
+                                  const RangeChoice& range) {
+  wxCommandEvent unused;
+  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                ExpectOrientation(choice), ExpectRange(range));
+  SettleEvents();
+}
+
+void LoadedVolumeTest::OpenDefaultVolume() {
+  OpenVolume(WriteScnVolume("head", kXSize, kYSize, kZSize), Acquired::kSagittal, kDefaultRange);
+  ASSERT_EQ(frame->loaded, 1);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A main window with a small volume opened through the real open command: the file dialog, the
+// orientation choice and the range dialog are answered by expectations instead of being shown.
+// Tests of marking, display and saving derive from LoadedVolumeTest.
+#include <wx/choicdlg.h>
+
+#include <functional>
+#include <string>
+
+#include "app/BasicDialog.h"
+#include "main_frame_fixture.h"
+
+// The orientation dialog's choices, by index.
+enum class Acquired { kSagittal = 0, kAxial = 1, kCoronal = 2 };
+
+// What the range dialog is made to answer.
+struct RangeChoice {
+  int minslice;
+  int maxslice;
+  int number_of_slices;  // 2..20
+};
+
+// Answers the orientation dialog: checks its texts, selects `choice`, returns OK (or Cancel).
+class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectOrientation> {
+ public:
+  explicit ExpectOrientation(Acquired choice, int answer = wxID_OK)
+      : choice_(choice), answer_(answer) {}
+
+ protected:
+  int OnInvoked(wxSingleChoiceDialog* dlg) const override;
+
+ private:
+  Acquired choice_;
+  int answer_;
+};
+
+// Answers the range dialog, which is built for real but not run: stores `range` in the globals
+// and the dialog's spin control and returns 0, as the dialog's final Enter would. `drive`, when
+// given, runs first on the built dialog (for example to send it keys through its OnChar).
+class ExpectRange : public wxExpectModalBase<BasicDialog, ExpectRange> {
+ public:
+  explicit ExpectRange(RangeChoice range, std::function<void(BasicDialog*)> drive = nullptr)
+      : range_(range), drive_(std::move(drive)) {}
+
+ protected:
+  int OnInvoked(BasicDialog* dlg) const override;
+
+ private:
+  RangeChoice range_;
+  std::function<void(BasicDialog*)> drive_;
+};
+
+// Closes the range dialog without a choice, as its close box does.
+class CancelRange : public wxExpectModalBase<BasicDialog, CancelRange> {
+ protected:
+  int OnInvoked(BasicDialog* dlg) const override;
+};
+
+class LoadedVolumeTest : public MainFrmTest {
+ protected:
+  // The default volume: SCN, sagittal order, 24 rows (x) by 40 y by 30 columns (z).
+  static constexpr int kXSize = 24;
+  static constexpr int kYSize = 40;
+  static constexpr int kZSize = 30;
+  static constexpr RangeChoice kDefaultRange = {8, 31, 5};
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // The voxel (x, y, z) of every volume written here: 0..255 with 255 present, so that the
+  // loader's stretch to 0..255 keeps each value.
+  static int VoxelValue(int x, int y, int z);
+
+  // Writes a volume of these sizes into the test's folder; returns its path.
+  std::string WriteScnVolume(const std::string& name, int xsize, int ysize, int zsize);
+  std::string WriteAnalyzeVolume(const std::string& name, int xsize, int ysize, int zsize);
+
+  // Runs OpenClick with every dialog answered; checks that each dialog came and was answered.
+  void OpenVolume(const std::string& path, Acquired choice, const RangeChoice& range);
+  // Writes and opens the default volume as sagittal with kDefaultRange; asserts it is loaded.
+  void OpenDefaultVolume();
+
+  std::string folder;  // a fresh folder of this test, removed afterwards
+};
