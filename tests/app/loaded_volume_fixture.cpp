@@ -10,6 +10,7 @@
 
 int ExpectOrientation::OnInvoked(wxSingleChoiceDialog* dlg) const {
   EXPECT_EQ(dlg->GetTitle(), wxT("Step"));
+  if (preselected_ != nullptr) preselected_->push_back(dlg->GetSelection());
   dlg->SetSelection(static_cast<int>(choice_));
   return answer_;
 }

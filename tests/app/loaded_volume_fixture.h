@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/BasicDialog.h"
 #include "main_frame_fixture.h"
@@ -23,8 +24,10 @@ struct RangeChoice {
 // Answers the orientation dialog: checks its texts, selects `choice`, returns OK (or Cancel).
 class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectOrientation> {
  public:
-  explicit ExpectOrientation(Acquired choice, int answer = wxID_OK)
-      : choice_(choice), answer_(answer) {}
+  // `preselected`, when given, collects the choice the dialog came with.
+  explicit ExpectOrientation(Acquired choice, int answer = wxID_OK,
+                             std::vector<int>* preselected = nullptr)
+      : choice_(choice), answer_(answer), preselected_(preselected) {}
 
  protected:
   int OnInvoked(wxSingleChoiceDialog* dlg) const override;
@@ -32,6 +35,7 @@ class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectO
  private:
   Acquired choice_;
   int answer_;
+  std::vector<int>* preselected_;
 };
 
 // Answers the range dialog, which is built for real but not run: stores `range` in the globals

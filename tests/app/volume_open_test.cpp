@@ -94,4 +94,135 @@ TEST_F(VolumeOpenTest, OpensScnAndAnalyzeVolumesAsSagittalAndAxial) {
   }
 }
 
+TEST_F(VolumeOpenTest, StoppingAtEachDialogLeavesNothingLoaded) {
+  OpenDefaultVolume();
+  const std::string path = WriteScnVolume("other", kXSize, kYSize, kZSize);
+  wxCommandEvent unused;
+
+  // Cancelling the file dialog: the volume loaded before is already released.
+  wxTEST_DIALOG(frame->OpenClick(unused),
+                wxExpectModal<wxFileDialog>(wxString::FromUTF8(path), wxID_CANCEL));
+  EXPECT_EQ(frame->loaded, 0);
+  EXPECT_EQ(scn, nullptr);
+
+  // Cancelling the orientation dialog keeps the volume read, not loaded, until the next open.
+  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                ExpectOrientation(Acquired::kSagittal, wxID_CANCEL));
+  EXPECT_EQ(frame->loaded, 0);
+  EXPECT_NE(scn, nullptr);
+
+  // Coronal is refused with its box; the orientation stays the last accepted one.
+  orientation = 1;
+  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                ExpectOrientation(Acquired::kCoronal),
+                ExpectMessageBox(wxT("Error"), wxT("Sorry, coronal is not available yet."),
+                                 wxOK | wxICON_INFORMATION));
+  EXPECT_EQ(frame->loaded, 0);
+  EXPECT_EQ(orientation, 1);
+
+  // Closing the range dialog.
+  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                ExpectOrientation(Acquired::kSagittal), CancelRange());
+  EXPECT_EQ(frame->loaded, 0);
+
+  // A file of another type.
+  const std::string text = folder + "/notes.txt";
+  std::ofstream(text) << "not a volume\n";
+  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(text)),
+                ExpectMessageBox(wxT("Load Volume Error"),
+                                 wxT("Unable to load volume data. Invalid file format!"),
+                                 wxOK | wxICON_EXCLAMATION));
+  EXPECT_EQ(frame->loaded, 0);
+  EXPECT_EQ(scn, nullptr);
+
+  // Whatever came before, the next open loads normally.
+  OpenVolume(path, Acquired::kSagittal, kDefaultRange);
+  EXPECT_EQ(frame->loaded, 1);
+}
+
+TEST_F(VolumeOpenTest, OrientationDialogPreselectsTheLastAcceptedChoice) {
+  const std::string path = WriteScnVolume("head", kXSize, kYSize, kZSize);
+  std::vector<int> preselected;
+  const auto open_as = [&](Acquired choice) {
+    wxCommandEvent unused;
+    wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                  ExpectOrientation(choice, wxID_OK, &preselected), ExpectRange(kDefaultRange));
+  };
+  open_as(Acquired::kAxial);
+  EXPECT_EQ(orientation, 1);
+  open_as(Acquired::kSagittal);
+  EXPECT_EQ(orientation, 0);
+  open_as(Acquired::kSagittal);
+  EXPECT_EQ(preselected, (std::vector<int>{0, 1, 0}));
+}
+
+TEST_F(VolumeOpenTest, AnalyzeImportLeavesTheWorkingFolderAndTheTempFolderAlone) {
+  const std::string path = WriteAnalyzeVolume("head", kXSize, kYSize, kZSize);
+  const std::string user_file = folder + "/tmp.scn";
+  const std::string kept = "a file of the user's\n";
+  std::ofstream(user_file) << kept;
+  const auto import_leftovers = [] {
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(wxFileName::GetTempDir().utf8_string())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("dorvane-import-", 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  const std::vector<std::string> before = import_leftovers();
+
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  OpenVolume(path, Acquired::kSagittal, kDefaultRange);
+  ASSERT_EQ(chdir(previous), 0);
+
+  EXPECT_EQ(frame->loaded, 1);
+  std::ifstream in(user_file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+  EXPECT_EQ(import_leftovers(), before);
+}
+
+TEST_F(VolumeOpenTest, SlicesArePlacedInDoublePrecision) {
+  // In the extended format slice 15 of 10..93 in 20 steps lands on 72 instead of 73.
+  OpenVolume(WriteScnVolume("head", 24, 100, 30), Acquired::kSagittal, {10, 93, 20});
+  ASSERT_EQ(frame->loaded, 1);
+  EXPECT_EQ(frame->lines[15].slice, 73);
+  EXPECT_EQ(frame->lines[19].slice, 10 + static_cast<int>(19 * 4.2));
+}
+
+TEST_F(VolumeOpenTest, SliceNumberStaysInsideTheVolume) {
+  // Sagittal with more slices (z) than rows (y): the spin's maximum is ysize - 1, and a value
+  // past it is clamped when used.
+  OpenVolume(WriteScnVolume("wide", 20, 16, 50), Acquired::kSagittal, {2, 13, 4});
+  ASSERT_EQ(frame->loaded, 1);
+  EXPECT_EQ(frame->WxSpinCtrl1->GetMax(), 15);
+  frame->WxSpinCtrl1->SetRange(0, 1000);  // as if the maximum had been left at zsize - 1
+  frame->WxSpinCtrl1->SetValue(49);
+  wxSpinEvent changed(wxEVT_SPINCTRL, frame->WxSpinCtrl1->GetId());
+  frame->WxSpinCtrl1Updated(changed);
+  EXPECT_EQ(frame->lines[0].slice, 15);
+
+  // Axial: the re-sliced volume's y is the z as read.
+  OpenVolume(WriteScnVolume("axial", 20, 16, 50), Acquired::kAxial, {2, 13, 4});
+  ASSERT_EQ(frame->loaded, 1);
+  EXPECT_EQ(scn->ysize, 50);
+  EXPECT_EQ(frame->WxSpinCtrl1->GetMax(), 49);
+}
+
+TEST_F(VolumeOpenTest, OneRowVolumeIsShown) {
+  OpenVolume(WriteScnVolume("flat", 1, 12, 9), Acquired::kSagittal, {0, 11, 3});
+  ASSERT_EQ(frame->loaded, 1);
+  ASSERT_NE(frame->WxStaticBitmap1, nullptr);
+  const wxImage shown = frame->WxStaticBitmap1->GetBitmap().ConvertToImage();
+  ASSERT_EQ(shown.GetHeight(), 2);
+  // A vertical line at the upper column: 9/2 - 1 = 3, at zoom 2.0 column 6.
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_EQ(shown.GetRed(6, row), 255);
+    EXPECT_EQ(shown.GetGreen(6, row), 255);
+    EXPECT_EQ(shown.GetBlue(6, row), 0);
+  }
+}
+
 }  // namespace
