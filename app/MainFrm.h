@@ -79,6 +79,8 @@ class MainFrm : public wxFrame {
   // to OnChar as character events of the frame.
   void OnChar(wxKeyEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  // "Give the frame the focus" puts it on the slice view, where no control takes the keys.
+  void SetFocus() override;
 
   // Opening a volume (MainFrm_open.cpp, MainFrm_loading.cpp).
   void OpenClick(wxCommandEvent& event);

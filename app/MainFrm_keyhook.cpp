@@ -46,3 +46,14 @@ void MainFrm::OnCharHook(wxKeyEvent& event) {
   char_event.SetId(GetId());
   GetEventHandler()->ProcessEvent(char_event);
 }
+
+// A frame cannot keep the focus under GTK: asked for it, it moves the focus on to its next control,
+// which after a click on Save MSP is a spin control, where the marking keys would stop working.
+// The view takes no typing, so from there every marking key reaches the hook.
+void MainFrm::SetFocus() {
+  if (WxScrolledWindow1 != nullptr) {
+    WxScrolledWindow1->SetFocus();
+  } else {
+    wxFrame::SetFocus();
+  }
+}

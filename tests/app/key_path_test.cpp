@@ -1,5 +1,7 @@
 // Real key presses, sent through the X server, reach OnChar: after start-up, after the about box
-// and after a click on a button; a number typed into a spin control stays there.
+// and after a click on a button, which hands the focus back to the slice view; a number typed
+// into a spin control stays there. L starts an open
+// even with nothing loaded, so each L here has its file dialog answered with Cancel.
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
@@ -27,19 +29,39 @@ class KeyPathTest : public MainFrmTest {
     return ::testing::AssertionSuccess();
   }
 
-  // A real click in the middle of a control, which under GTK gives it the focus.
-  void Click(wxWindow* control, wxPoint offset = wxDefaultPosition) {
+  // A real click in the middle of a control (or at `offset` within it).
+  void ClickAt(wxWindow* control, wxPoint offset) {
     const wxRect rect = control->GetScreenRect();
     const wxPoint at = offset == wxDefaultPosition ? rect.GetPosition() + rect.GetSize() / 2
                                                    : rect.GetPosition() + offset;
     simulator_.MouseMove(at);
     wxYield();
     simulator_.MouseClick();
-    ASSERT_TRUE(WaitUntil([control] {
+  }
+
+  // A real click on a button; returns once its handler has run. The handler hands the focus back
+  // to the frame, so the button does not keep it.
+  void ClickButton(wxWindow* button) {
+    bool clicked = false;
+    auto note_click = [&clicked](wxCommandEvent& event) {
+      clicked = true;
+      event.Skip();
+    };
+    button->Bind(wxEVT_BUTTON, note_click);
+    ClickAt(button, wxDefaultPosition);
+    const bool handled = WaitUntil([&clicked] { return clicked; });
+    button->Unbind(wxEVT_BUTTON, note_click);
+    ASSERT_TRUE(handled) << "the click did not reach " << button->GetName().utf8_string();
+  }
+
+  // A real click into a spin control's text, which under GTK gives it the focus.
+  void ClickIntoSpin(wxWindow* spin, wxPoint offset) {
+    ClickAt(spin, offset);
+    ASSERT_TRUE(WaitUntil([spin] {
       const wxWindow* focus = wxWindow::FindFocus();
-      return focus != nullptr && (focus == control || focus->GetParent() == control);
+      return focus != nullptr && (focus == spin || focus->GetParent() == spin);
     })) << "the click did not focus "
-        << control->GetName().utf8_string();
+        << spin->GetName().utf8_string();
   }
 
   wxUIActionSimulator simulator_;
@@ -51,11 +73,12 @@ TEST_F(KeyPathTest, MarkingKeysReachOnCharAfterStartUp) {
     int modifiers;
     int code;  // as OnChar sees it: letters come in upper case
   } keys[] = {
+      {'l', wxMOD_NONE, 'L'},
+      {'l', wxMOD_SHIFT, 'L'},
       {'a', wxMOD_NONE, 'A'},
       {'s', wxMOD_NONE, 'S'},
       {'z', wxMOD_NONE, 'Z'},
       {'x', wxMOD_NONE, 'X'},
-      {'l', wxMOD_NONE, 'L'},
       {'a', wxMOD_SHIFT, 'A'},
       {WXK_LEFT, wxMOD_NONE, WXK_LEFT},
       {WXK_RIGHT, wxMOD_NONE, WXK_RIGHT},
@@ -63,7 +86,12 @@ TEST_F(KeyPathTest, MarkingKeysReachOnCharAfterStartUp) {
   };
   for (const auto& k : keys) {
     SCOPED_TRACE(testing::Message() << "key " << k.key << " modifiers " << k.modifiers);
-    ASSERT_TRUE(PressMarkingKey(k.key, k.modifiers));
+    if (k.code == 'L') {
+      wxTEST_DIALOG(ASSERT_TRUE(PressMarkingKey(k.key, k.modifiers)),
+                    wxExpectModal<wxFileDialog>(wxEmptyString, wxID_CANCEL));
+    } else {
+      ASSERT_TRUE(PressMarkingKey(k.key, k.modifiers));
+    }
     EXPECT_EQ(chars_received.back(), k.code);
   }
 }
@@ -75,6 +103,20 @@ TEST_F(KeyPathTest, OtherKeysAndShortcutsKeepTheirUsualWay) {
   simulator_.Char('s', wxMOD_CONTROL);
   ASSERT_TRUE(PressMarkingKey('x'));
   EXPECT_EQ(chars_received, (std::vector<int>{'A', 'X'}));
+}
+
+TEST_F(KeyPathTest, LWithNothingLoadedShowsTheRealFileDialog) {
+  bool answered = false;
+  // Runs inside the file dialog's modal loop: the real dialog is on screen; Escape cancels it.
+  frame->CallAfter([this, &answered] {
+    answered = FocusTopLevel("Choose a file");
+    simulator_.Char(WXK_ESCAPE);
+  });
+  ASSERT_TRUE(PressMarkingKey('l'));
+  ASSERT_TRUE(WaitUntil([&answered] { return answered; })) << "the file dialog never showed";
+  EXPECT_FALSE(frame->WxOpenFileDialog1->IsShown());
+  EXPECT_EQ(frame->loaded, 0);
+  EXPECT_EQ(chars_received, (std::vector<int>{'L'})) << "the Escape for the dialog reached OnChar";
 }
 
 TEST_F(KeyPathTest, MarkingKeysReachOnCharAfterTheAboutBox) {
@@ -101,7 +143,10 @@ TEST_F(KeyPathTest, MarkingKeysReachOnCharAfterAButtonClick) {
         static_cast<wxWindow*>(frame->SaveButton)}) {
     SCOPED_TRACE(button->GetName().utf8_string());
     chars_received.clear();
-    Click(button);
+    ClickButton(button);
+    // The handler gives the focus back to the frame, which must not pass it on to the next
+    // control: after Save MSP that is a spin control, which would keep the keys from OnChar.
+    EXPECT_EQ(wxWindow::FindFocus(), frame->WxScrolledWindow1);
     ASSERT_TRUE(PressMarkingKey('z'));
     EXPECT_EQ(chars_received, (std::vector<int>{'Z'}));
   }
@@ -109,7 +154,7 @@ TEST_F(KeyPathTest, MarkingKeysReachOnCharAfterAButtonClick) {
 
 TEST_F(KeyPathTest, NumberTypedIntoASpinControlStaysThere) {
   // Inside the text field, past the padding of its frame.
-  Click(frame->ContrastSpin, wxPoint(15, frame->ContrastSpin->GetSize().y / 2));
+  ClickIntoSpin(frame->ContrastSpin, wxPoint(15, frame->ContrastSpin->GetSize().y / 2));
   simulator_.Char('a', wxMOD_CONTROL);  // select the text
   simulator_.Char('-');
   simulator_.Char('4');
@@ -119,7 +164,7 @@ TEST_F(KeyPathTest, NumberTypedIntoASpinControlStaysThere) {
   ASSERT_TRUE(WaitUntil([this] { return frame->ContrastSpin->GetValue() == -4; }))
       << "value " << frame->ContrastSpin->GetValue();
   // Leaving the spin control, the marking keys work again; none of the typing reached OnChar.
-  Click(frame->WxButton1);
+  ClickButton(frame->WxButton1);
   ASSERT_TRUE(PressMarkingKey('a'));
   EXPECT_EQ(chars_received, (std::vector<int>{'A'}));
 }
@@ -131,7 +176,12 @@ TEST_F(MainFrmTest, OnCharConsumesEveryKey) {
     wxKeyEvent key(wxEVT_CHAR);
     key.m_keyCode = code;
     key.SetEventObject(frame);
-    EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(key)) << code;
+    if (code == 'l') {
+      wxTEST_DIALOG(EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(key)),
+                    wxExpectModal<wxFileDialog>(wxEmptyString, wxID_CANCEL));
+    } else {
+      EXPECT_TRUE(frame->GetEventHandler()->ProcessEvent(key)) << code;
+    }
     EXPECT_FALSE(key.GetSkipped()) << code;
   }
 }
