@@ -29,17 +29,21 @@ class SliceDisplayTest : public LoadedVolumeTest {
     return static_cast<int>(255.0 * (voxel - f1) / (f2 - f1));
   }
 
-  void Click(void (MainFrm::*handler)(wxCommandEvent&)) {
-    wxCommandEvent event(wxEVT_BUTTON);
-    (frame->*handler)(event);
+  // A click of `button` as the toolkit delivers it: from the button up to the frame's table.
+  void Click(wxWindow* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
     SettleEvents();
   }
 
-  void SetSpin(wxSpinCtrl* spin, int value, void (MainFrm::*handler)(wxSpinEvent&)) {
+  // A new value of `spin` and its event, delivered the same way.
+  void SetSpin(wxSpinCtrl* spin, int value) {
     spin->SetValue(value);
     wxSpinEvent event(wxEVT_SPINCTRL, spin->GetId());
+    event.SetEventObject(spin);
     event.SetPosition(value);
-    (frame->*handler)(event);
+    spin->GetEventHandler()->ProcessEvent(event);
     SettleEvents();
   }
 };
@@ -51,8 +55,8 @@ TEST_F(SliceDisplayTest, SlicePixelsFollowContrastAndBrightness) {
   } windows[] = {{0, 0}, {-5, 0}, {5, 5}, {3, -2}, {-5, -5}};
   for (const auto& w : windows) {
     SCOPED_TRACE(testing::Message() << "contrast " << w.contrast << " brightness " << w.brightness);
-    SetSpin(frame->ContrastSpin, w.contrast, &MainFrm::ContrastSpinUpdated);
-    SetSpin(frame->BrightSpin, w.brightness, &MainFrm::BrightSpinUpdated);
+    SetSpin(frame->ContrastSpin, w.contrast);
+    SetSpin(frame->BrightSpin, w.brightness);
     for (int i = 0; i < number_of_slices; ++i) {
       const Image* slice = frame->slice_images[i];
       const int y = frame->lines[i].slice;
@@ -76,23 +80,23 @@ TEST_F(SliceDisplayTest, SlicePixelsFollowContrastAndBrightness) {
 TEST_F(SliceDisplayTest, SliceButtonsStopAtTheEnds) {
   OpenDefaultVolume();
   const int lines_before = frame->LogMemo->GetNumberOfLines();
-  Click(&MainFrm::PrevButtonClick);
+  Click(frame->PrevButton);
   EXPECT_EQ(frame->active_slice, 0);
   EXPECT_EQ(frame->LogMemo->GetNumberOfLines(), lines_before);
 
-  for (int i = 1; i < number_of_slices; ++i) Click(&MainFrm::NextButtonClick1);
+  for (int i = 1; i < number_of_slices; ++i) Click(frame->NextButton);
   EXPECT_EQ(frame->active_slice, number_of_slices - 1);
   EXPECT_EQ(frame->SliceNumText->GetLabel(), wxT("Slice 5/5"));
   EXPECT_EQ(frame->WxSpinCtrl1->GetValue(), frame->lines[4].slice);
   const int lines_at_end = frame->LogMemo->GetNumberOfLines();
-  Click(&MainFrm::NextButtonClick1);
+  Click(frame->NextButton);
   EXPECT_EQ(frame->active_slice, number_of_slices - 1);
   EXPECT_EQ(frame->LogMemo->GetNumberOfLines(), lines_at_end);
   EXPECT_EQ(frame->LogMemo->GetLineText(lines_at_end - 2), wxT("Showing slice 4 (60,48)"));
 }
 
 TEST_F(SliceDisplayTest, ZoomChosenWithNothingLoadedAppliesToTheNextVolume) {
-  Click(&MainFrm::WxButton2Click);
+  Click(frame->WxButton2);
   EXPECT_EQ(frame->zoom, 1.5);
   EXPECT_EQ(frame->WxStaticBitmap1, nullptr);
   EXPECT_TRUE(frame->LogMemo->IsEmpty());
@@ -112,9 +116,9 @@ TEST_F(SliceDisplayTest, LineColumnsOnScreenFollowTheRounding) {
   line.upper_row = 0;
   line.lower_row = 17;  // the line goes on past its lower end point, along its slope
   const struct {
-    void (MainFrm::*button)(wxCommandEvent&);
+    wxButton* button;
     double zoom;
-  } zooms[] = {{&MainFrm::WxButton1Click, 1.0}, {&MainFrm::WxButton3Click, 2.0}};
+  } zooms[] = {{frame->WxButton1, 1.0}, {frame->WxButton3, 2.0}};
   for (const auto& z : zooms) {
     SCOPED_TRACE(z.zoom);
     Click(z.button);
@@ -141,11 +145,9 @@ TEST_F(SliceDisplayTest, PictureIsCentredInTheViewAndOnlyThePictureIsSwapped) {
   OpenDefaultVolume();
   wxStaticBitmap* const view = frame->WxStaticBitmap1;
   const struct {
-    void (MainFrm::*button)(wxCommandEvent&);
+    wxButton* button;
     int w, h;
-  } zooms[] = {{&MainFrm::WxButton1Click, 30, 24},
-               {&MainFrm::WxButton2Click, 45, 36},
-               {&MainFrm::WxButton3Click, 60, 48}};
+  } zooms[] = {{frame->WxButton1, 30, 24}, {frame->WxButton2, 45, 36}, {frame->WxButton3, 60, 48}};
   for (const auto& z : zooms) {
     SCOPED_TRACE(z.w);
     Click(z.button);
@@ -165,13 +167,13 @@ TEST_F(SliceDisplayTest, PictureIsCentredInTheViewAndOnlyThePictureIsSwapped) {
 
 TEST_F(SliceDisplayTest, SliceNumberMovesOnlyTheActiveLine) {
   OpenDefaultVolume();
-  Click(&MainFrm::NextButtonClick1);
-  Click(&MainFrm::NextButtonClick1);
+  Click(frame->NextButton);
+  Click(frame->NextButton);
   SliceLine before[5];
   std::copy(frame->lines, frame->lines + 5, before);
   frame->lines[2].upper_col = 3;  // end points stay where the user put them
 
-  SetSpin(frame->WxSpinCtrl1, 25, &MainFrm::WxSpinCtrl1Updated);
+  SetSpin(frame->WxSpinCtrl1, 25);
   EXPECT_EQ(frame->lines[2].slice, 25);
   EXPECT_EQ(frame->lines[2].upper_col, 3);
   EXPECT_EQ(frame->lines[2].lower_col, before[2].lower_col);
@@ -183,8 +185,8 @@ TEST_F(SliceDisplayTest, SliceNumberMovesOnlyTheActiveLine) {
 }
 
 TEST_F(SliceDisplayTest, SpinsDoNothingWhileNothingIsLoaded) {
-  SetSpin(frame->ContrastSpin, 2, &MainFrm::ContrastSpinUpdated);
-  SetSpin(frame->WxSpinCtrl1, 7, &MainFrm::WxSpinCtrl1Updated);
+  SetSpin(frame->ContrastSpin, 2);
+  SetSpin(frame->WxSpinCtrl1, 7);
   EXPECT_EQ(frame->WxStaticBitmap1, nullptr);
   EXPECT_TRUE(frame->LogMemo->IsEmpty());
   // The contrast chosen stays and is used by the next open.
