@@ -28,10 +28,14 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
   ReleaseVolume();
 
   if (WxOpenFileDialog1->ShowModal() != wxID_OK) return;
-  // Built from folder and name: the dialog's answer as a whole is not kept everywhere it is
-  // answered, while these two always are.
-  volume_path =
-      wxFileName(WxOpenFileDialog1->GetDirectory(), WxOpenFileDialog1->GetFilename()).GetFullPath();
+  // The chosen file's full path. The folder the dialog shows is not always the file's folder (a
+  // path typed into its location field), so folder and name are joined only when the dialog was
+  // answered without a full path, as a test's answer is.
+  volume_path = WxOpenFileDialog1->GetPath();
+  if (volume_path.empty()) {
+    volume_path = wxFileName(WxOpenFileDialog1->GetDirectory(), WxOpenFileDialog1->GetFilename())
+                      .GetFullPath();
+  }
 
   scn = LoadVolume(volume_path.utf8_str());
   if (scn == nullptr) return;
