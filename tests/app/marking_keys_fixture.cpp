@@ -1,0 +1,61 @@
+#include "marking_keys_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+void MarkingKeysTest::SetUp() {
+  LoadedVolumeTest::SetUp();
+  RecordCharEvents();
+}
+
+::testing::AssertionResult MarkingKeysTest::Press(int key, int modifiers, int times) {
+  // The frame has the X focus only while no dialog took it; there is no window manager to give
+  // it back.
+  if (!FocusTopLevel("Dorvane")) return ::testing::AssertionFailure() << "cannot focus the frame";
+  for (int i = 0; i < times; ++i) {
+    const size_t before = chars_received.size();
+    simulator.Char(key, modifiers);
+    if (!WaitUntil([&] { return chars_received.size() > before; })) {
+      return ::testing::AssertionFailure() << "key " << key << " never reached OnChar";
+    }
+  }
+  SettleEvents();
+  return ::testing::AssertionSuccess();
+}
+
+wxImage MarkingKeysTest::Shown() const {
+  return frame->WxStaticBitmap1->GetBitmap().ConvertToImage();
+}
+
+std::vector<int> MarkingKeysTest::YellowColumns(int row) const {
+  const wxImage image = Shown();
+  std::vector<int> columns;
+  for (int c = 0; c < image.GetWidth(); ++c) {
+    if (image.GetRed(c, row) == 255 && image.GetGreen(c, row) == 255 &&
+        image.GetBlue(c, row) == 0) {
+      columns.push_back(c);
+    }
+  }
+  return columns;
+}
+
+wxString MarkingKeysTest::Status() const {
+  return frame->WxStatusBar1->GetStatusText(0);
+}
+
+wxString MarkingKeysTest::LastLogLine() const {
+  const wxTextCtrl* log = frame->LogMemo;
+  // The log ends with a line break, so its last line is the one before the empty last.
+  const int lines = log->GetNumberOfLines();
+  for (int i = lines - 1; i >= 0; --i) {
+    if (!log->GetLineText(i).empty()) return log->GetLineText(i);
+  }
+  return wxEmptyString;
+}
+
+std::string MarkingKeysTest::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
