@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the main window: starts dorvane on a private X server, dismisses the
-# welcome box and writes the window, cropped from the screen, as a PNG.
-# Usage: scripts/screenshot.sh [DORVANE_BINARY] [OUTPUT_PNG]
+# welcome box and writes the window, cropped from the screen, as a PNG. Given a sagittal SCN
+# volume, it first opens it with L, "Sagittal" and the range dialog's first and last row as
+# offered, so that the picture shows the first slice with its line.
+# Usage: scripts/screenshot.sh [DORVANE_BINARY] [OUTPUT_PNG] [SCN_VOLUME]
 #   defaults: build/app/dorvane and docs/main_window.png (build first with scripts/build.sh build)
+#   docs/marking_window.png: scripts/screenshot.sh build/app/dorvane docs/marking_window.png \
+#                              build/samples/data/phantom_sagittal.scn
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dorvane=${1:-build/app/dorvane}
 output=${2:-docs/main_window.png}
+volume=${3:+$(realpath "$3")}
 [ -x "$dorvane" ] || { echo "screenshot: no $dorvane; build it first" >&2; exit 1; }
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11
 
@@ -38,6 +43,23 @@ xdotool windowfocus --sync "$welcome" key Return
 main=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^Dorvane$' |
   head -n1)
 sleep 1  # let the window repaint where the box was
+
+# Finds this run's visible window with this title, waiting up to 30 s.
+window_of() {
+  timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "$1" | head -n1
+}
+if [ -n "$volume" ]; then
+  xdotool windowfocus --sync "$main" key l
+  chooser=$(window_of '^Choose a file$')
+  xdotool windowfocus --sync "$chooser" key ctrl+l
+  xdotool type --delay 20 "$volume"
+  sleep 0.5  # the location field completes while typing; let it settle before Enter
+  xdotool key Return
+  xdotool windowfocus --sync "$(window_of '^Step$')" key Return
+  xdotool windowfocus --sync "$(window_of '^Step 3: Select range to be marked$')" key Return Return
+  xdotool windowfocus --sync "$main"
+  sleep 1
+fi
 
 eval "$(xdotool getwindowgeometry --shell "$main")"
 mkdir -p "$(dirname "$output")"
