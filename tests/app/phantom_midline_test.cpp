@@ -22,6 +22,11 @@ struct PhantomCase {
   RangeChoice range;
 };
 
+// Names the case in test listings instead of its bytes.
+void PrintTo(const PhantomCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PhantomMidlineTest : public MarkingKeysTest,
                            public ::testing::WithParamInterface<PhantomCase> {
  protected:
