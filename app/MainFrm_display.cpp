@@ -9,26 +9,6 @@
 #include "app/marking/slice_set.h"
 #include "imagecore/slicing.h"
 
-namespace {
-
-bool IsInsideSpinControl(const wxWindow* window) {
-  for (; window != nullptr; window = window->GetParent()) {
-    if (dynamic_cast<const wxSpinCtrl*>(window) != nullptr) return true;
-  }
-  return false;
-}
-
-// Gives the keyboard back for marking after a button or spin control. Under GTK the frame cannot
-// hold the focus itself and leaves it with the control that had it; in a spin control the key
-// hook leaves every key to the control, so the marking keys would be lost. The view then takes
-// the focus: from there the frame's key hook sees every key.
-void FocusForMarking(MainFrm* frame) {
-  frame->SetFocus();
-  if (IsInsideSpinControl(wxWindow::FindFocus())) frame->WxScrolledWindow1->SetFocus();
-}
-
-}  // namespace
-
 void MainFrm::FillSlicesVector() {
   const DisplayWindow window =
       ComputeDisplayWindow(robust_max, ContrastSpin->GetValue(), BrightSpin->GetValue());
@@ -73,18 +53,18 @@ void MainFrm::UpdateLine() {
 
 void MainFrm::NextButtonClick1(wxCommandEvent& WXUNUSED(event)) {
   if (active_slice < number_of_slices - 1) ChangeActiveSlice(active_slice + 1);
-  FocusForMarking(this);
+  SetFocus();
 }
 
 void MainFrm::PrevButtonClick(wxCommandEvent& WXUNUSED(event)) {
   if (active_slice > 0) ChangeActiveSlice(active_slice - 1);
-  FocusForMarking(this);
+  SetFocus();
 }
 
 void MainFrm::SetZoom(double factor) {
   zoom = factor;
   ChangeActiveSlice(active_slice);
-  FocusForMarking(this);
+  SetFocus();
 }
 
 void MainFrm::WxButton1Click(wxCommandEvent& WXUNUSED(event)) {
@@ -101,7 +81,7 @@ void MainFrm::RebuildSlices() {
   if (!loaded) return;
   FillSlicesVector();
   ChangeActiveSlice(active_slice);
-  FocusForMarking(this);
+  SetFocus();
 }
 
 void MainFrm::ContrastSpinUpdated(wxSpinEvent& WXUNUSED(event)) {
