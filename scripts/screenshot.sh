@@ -12,44 +12,26 @@ cd "$(dirname "$0")/.."
 dorvane=${1:-build/app/dorvane}
 output=${2:-docs/main_window.png}
 volume=${3:+$(realpath "$3")}
-[ -x "$dorvane" ] || { echo "screenshot: no $dorvane; build it first" >&2; exit 1; }
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+# shellcheck source=tests/app/xvfb_session.sh
+source tests/app/xvfb_session.sh
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+fail() {
+  echo "screenshot: $*" >&2
+  exit 1
 }
-trap cleanup EXIT
 
+[ -x "$dorvane" ] || fail "no $dorvane; build it first"
+begin_session
 # Always a server of its own, so that nothing else on the screen gets into the picture.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 "$dorvane" >/dev/null 2>&1 &
 app_pid=$!
-welcome=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" \
-  --name '^Welcome to Dorvane$' | head -n1)
-xdotool windowfocus --sync "$welcome" key Return
-main=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^Dorvane$' |
-  head -n1)
+dismiss_welcome
 sleep 1  # let the window repaint where the box was
 
-# Finds this run's visible window with this title, waiting up to 30 s.
-window_of() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "$1" | head -n1
-}
 if [ -n "$volume" ]; then
-  xdotool windowfocus --sync "$main" key l
+  xdotool windowfocus --sync "$main_window" key l
   chooser=$(window_of '^Choose a file$')
   xdotool windowfocus --sync "$chooser" key ctrl+l
   xdotool type --delay 20 "$volume"
@@ -57,11 +39,11 @@ if [ -n "$volume" ]; then
   xdotool key Return
   xdotool windowfocus --sync "$(window_of '^Step$')" key Return
   xdotool windowfocus --sync "$(window_of '^Step 3: Select range to be marked$')" key Return Return
-  xdotool windowfocus --sync "$main"
+  xdotool windowfocus --sync "$main_window"
   sleep 1
 fi
 
-eval "$(xdotool getwindowgeometry --shell "$main")"
+eval "$(xdotool getwindowgeometry --shell "$main_window")"
 mkdir -p "$(dirname "$output")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
 echo "screenshot: wrote $output (${WIDTH}x${HEIGHT})"

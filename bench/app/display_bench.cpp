@@ -210,13 +210,10 @@ int main(int argc, char** argv) {
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("GDK_BACKEND", "x11", 1);
   XvfbServer xvfb;
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    std::string error;
-    if (!xvfb.Start(&error)) {
-      std::fprintf(stderr, "display_bench: cannot start an X server: %s\n", error.c_str());
-      return 1;
-    }
+  std::string error;
+  if (!xvfb.StartIfNoDisplay(&error)) {
+    std::fprintf(stderr, "display_bench: cannot start an X server: %s\n", error.c_str());
+    return 1;
   }
   wxApp::SetInstance(new BenchApp);
   int wx_argc = 1;

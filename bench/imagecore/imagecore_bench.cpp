@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
+#include "fastest_reporter.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scene.h"
 #include "imagecore/scn_file.h"
@@ -200,21 +200,9 @@ BENCHMARK(BM_CopyZoomedBytes)->Unit(benchmark::kMicrosecond);
 
 // --- Summary -----------------------------------------------------------------------------------
 
-// Keeps, for each benchmark, the fastest time per iteration over its repetitions: the least
-// disturbed measure on a shared machine.
-class SummaryReporter : public benchmark::ConsoleReporter {
+// The ratio lines printed after the console report.
+class SummaryReporter : public FastestReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      const std::string name = run.run_name.function_name;
-      auto it = best_.find(name);
-      if (it == best_.end() || seconds < it->second) best_[name] = seconds;
-    }
-  }
-
   void PrintSummary() const {
     std::printf("\nRatios against baselines measured in this run (fastest repetition):\n");
     Line("ReadScene 16-bit", "BM_ReadScene16", "BM_ReadBaseline", "alloc+read+touch", 1.5);
@@ -225,24 +213,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     Line("Scale 256^2 by 2", "BM_Scale2", "BM_CopyZoomedBytes", "copy of output bytes", 0);
     if (Has("BM_Scale2")) {
       std::printf("  Scale: %.2f ns per output pixel\n",
-                  best_.at("BM_Scale2") * 1e9 / kZoomedPixels);
+                  Fastest("BM_Scale2") * 1e9 / kZoomedPixels);
     }
   }
 
  private:
-  bool Has(const std::string& name) const { return best_.count(name) != 0; }
-
   void Line(const char* what, const std::string& op, const std::string& base,
             const char* base_label, double goal) const {
     if (!Has(op) || !Has(base)) return;
-    const double ratio = best_.at(op) / best_.at(base);
-    std::printf("  %-18s %9.3f ms vs %-22s %9.3f ms  ratio %5.2f", what, best_.at(op) * 1e3,
-                base_label, best_.at(base) * 1e3, ratio);
+    const double ratio = Fastest(op) / Fastest(base);
+    std::printf("  %-18s %9.3f ms vs %-22s %9.3f ms  ratio %5.2f", what, Fastest(op) * 1e3,
+                base_label, Fastest(base) * 1e3, ratio);
     if (goal > 0) std::printf("  (goal <= %.1f: %s)", goal, ratio <= goal ? "met" : "MISSED");
     std::printf("\n");
   }
-
-  std::map<std::string, double> best_;
 };
 
 }  // namespace

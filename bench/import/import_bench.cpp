@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "fastest_reporter.h"
 #include "import/analyze.h"
 #include "import/fio.h"
 
@@ -98,21 +98,9 @@ void BM_ConvertLittleEndianTo8(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLittleEndianTo8)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-// Keeps, for each benchmark, the fastest time per iteration over its repetitions: the least
-// disturbed measure on a shared machine.
-class SummaryReporter : public benchmark::ConsoleReporter {
+// The ratio lines printed after the console report.
+class SummaryReporter : public FastestReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      const std::string name = run.run_name.function_name;
-      auto it = best_.find(name);
-      if (it == best_.end() || seconds < it->second) best_[name] = seconds;
-    }
-  }
-
   void PrintSummary() const {
     std::printf("\nRatios against copying the image file in this run (fastest repetition):\n");
     Line("little-endian to 16", "BM_ConvertLittleEndianTo16");
@@ -123,13 +111,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  private:
   void Line(const char* what, const std::string& op) const {
     const std::string base = "BM_CopyImageFile";
-    if (best_.count(op) == 0 || best_.count(base) == 0) return;
-    const double ratio = best_.at(op) / best_.at(base);
+    if (!Has(op) || !Has(base)) return;
+    const double ratio = Fastest(op) / Fastest(base);
     std::printf("  %-20s %8.2f ms vs copy %8.2f ms  ratio %5.2f  (goal <= 2.0: %s)\n", what,
-                best_.at(op) * 1e3, best_.at(base) * 1e3, ratio, ratio <= 2.0 ? "met" : "MISSED");
+                Fastest(op) * 1e3, Fastest(base) * 1e3, ratio, ratio <= 2.0 ? "met" : "MISSED");
   }
-
-  std::map<std::string, double> best_;
 };
 
 double PeakResidentKiB() {

@@ -8,17 +8,9 @@
 set -euo pipefail
 dorvane=$(realpath "$1")
 samples=$(realpath "$2")
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "${DORVANE_E2E_KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/app/xvfb_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
+keep_work=${DORVANE_E2E_KEEP:-}
 
 fail() {
   echo "marking_e2e_test: $*" >&2
@@ -28,59 +20,21 @@ fail() {
   exit 1
 }
 
+begin_session
+
 # The volumes are copied: the point file is written beside the volume, and the Analyze import
 # writes tmp.scn in the working directory.
 mkdir "$work/volumes"
 cp "$samples"/phantom_axial.hdr "$samples"/phantom_axial.img "$samples"/phantom_sagittal.scn \
   "$work/volumes/"
 
-if [ -z "${DISPLAY:-}" ]; then
-  # The server writes the display number it picked to descriptor 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
-fi
-
-# Prints the id of this run's visible window whose title matches the pattern, waiting up to 30 s.
-# GTK message boxes have no title: "^$" finds them.
-window_of() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "$1" | head -n1
-}
-
-# Waits up to 10 s for the window to be unmapped.
-wait_gone() {
-  for _ in $(seq 100); do
-    xdotool getwindowgeometry "$1" >/dev/null 2>&1 || return 0
-    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
-    sleep 0.1
-  done
-  fail "$2 did not close"
-}
-
-# Gives the window the input focus (there is no window manager to do it) and presses the keys.
-keys_to() {
-  local window=$1
-  shift
-  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus window $window"
-  xdotool key --delay 40 "$@"
-}
+[ -n "${DISPLAY:-}" ] || start_xvfb
 
 # Starts dorvane in the work folder and dismisses the welcome box; sets main_window.
 start() {
   (cd "$work" && exec "$dorvane" >"$work/out.log" 2>"$work/err.log") &
   app_pid=$!
-  local welcome
-  welcome=$(window_of "^Welcome to Dorvane\$") || true
-  [ -n "$welcome" ] || fail "no welcome box"
-  main_window=$(window_of "^Dorvane\$") || true
-  [ -n "$main_window" ] || fail "no main window"
-  keys_to "$welcome" Return
-  wait_gone "$welcome" "the welcome box"
+  dismiss_welcome
 }
 
 # L in the main window, then the path typed into the file dialog's location field.

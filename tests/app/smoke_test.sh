@@ -8,40 +8,16 @@
 set -euo pipefail
 dorvane=$1
 send_wm_delete=$2
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/app/xvfb_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
 
 fail() {
   echo "smoke_test: $*" >&2
   exit 1
 }
 
-if [ -z "${DISPLAY:-}" ]; then
-  # The server writes the display number it picked to descriptor 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/display")"
-fi
-
-# Prints the id of this run's visible window with exactly this title, waiting up to 30 s.
-window_of() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "^$1\$" |
-    head -n1
-}
+begin_session
+[ -n "${DISPLAY:-}" ] || start_xvfb
 
 # Waits up to 30 s for the application to end and returns its exit status.
 status_of_app() {
@@ -56,25 +32,11 @@ status_of_app() {
   return "$status"
 }
 
-# Starts the application, checks the welcome box over the main window and dismisses it with
-# Enter. Leaves the main window's id in main_window.
+# Starts the application and dismisses the welcome box over the main window; sets main_window.
 start_and_dismiss_welcome() {
   "$dorvane" >"$work/out.log" 2>"$work/err.log" &
   app_pid=$!
-  local welcome
-  welcome=$(window_of "Welcome to Dorvane") || true
-  [ -n "$welcome" ] || fail "no welcome box"
-  main_window=$(window_of "Dorvane") || true
-  [ -n "$main_window" ] || fail "the main window is not shown under the welcome box"
-  xdotool windowfocus --sync "$welcome" key Return
-  for _ in $(seq 100); do
-    xdotool search --all --onlyvisible --pid "$app_pid" --name "^Welcome to Dorvane\$" \
-      >/dev/null || break
-    sleep 0.1
-  done
-  xdotool search --all --onlyvisible --pid "$app_pid" --name "^Welcome to Dorvane\$" \
-    >/dev/null && fail "Enter did not dismiss the welcome box"
-  return 0
+  dismiss_welcome
 }
 
 # Run 1: Exit through the File menu, by its mnemonics.

@@ -60,6 +60,12 @@ bool XvfbServer::Start(std::string* error) {
   return true;
 }
 
+bool XvfbServer::StartIfNoDisplay(std::string* error) {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') return true;
+  return Start(error);
+}
+
 void XvfbServer::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);

@@ -15,6 +15,8 @@ class XvfbServer {
   // Starts Xvfb on a free display number of its own choosing and points DISPLAY at it.
   // Returns false, with the reason in `error`, when the server cannot be started.
   bool Start(std::string* error);
+  // Starts one only when DISPLAY is unset or empty; otherwise uses that display.
+  bool StartIfNoDisplay(std::string* error);
   // Terminates the server and waits for it; does nothing when none was started.
   void Stop();
 

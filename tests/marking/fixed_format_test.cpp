@@ -56,7 +56,10 @@ const char* SetPrivateCommaLocale() {
   const std::string command =
       std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
   const bool built = std::system(command.c_str()) == 0;
-  if (!built) return nullptr;
+  if (!built) {
+    std::filesystem::remove_all(private_locale_folder);
+    return nullptr;
+  }
   setenv("LOCPATH", folder, 1);
   return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr ? "de_DE.UTF-8 (private)" : nullptr;
 }
