@@ -1,0 +1,68 @@
+# shellcheck shell=bash
+# Sourced by the scripts that drive the real dorvane binary under an X server with xdotool.
+# The sourcing script defines fail MESSAGE (it must exit), calls begin_session, starts the
+# application in the background and puts its pid in app_pid.
+
+# A scratch folder in `work`, removed at exit unless keep_work is set; the X server and the
+# application, ended at exit if still running.
+begin_session() {
+  export NO_AT_BRIDGE=1 GDK_BACKEND=x11
+  work=$(mktemp -d)
+  xvfb_pid=""
+  app_pid=""
+  trap end_session EXIT
+}
+
+end_session() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${keep_work:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
+}
+
+# A private Xvfb, waited for up to 10 s; DISPLAY points at it.
+start_xvfb() {
+  # The server writes the display number it picked to descriptor 3 once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Prints the id of this run's visible window whose title matches the pattern, waiting up to 30 s.
+# GTK message boxes have no title: "^$" finds them.
+window_of() {
+  timeout 30 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name "$1" | head -n1
+}
+
+# Waits up to 10 s for the window to be unmapped.
+wait_gone() {
+  for _ in $(seq 100); do
+    xdotool getwindowgeometry "$1" >/dev/null 2>&1 || return 0
+    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
+    sleep 0.1
+  done
+  fail "$2 did not close"
+}
+
+# Gives the window the input focus (there is no window manager to do it) and presses the keys.
+keys_to() {
+  local window=$1
+  shift
+  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus window $window"
+  xdotool key --delay 40 "$@"
+}
+
+# Checks the welcome box over the main window and dismisses it with Enter; sets main_window.
+dismiss_welcome() {
+  local welcome
+  welcome=$(window_of "^Welcome to Dorvane\$") || true
+  [ -n "$welcome" ] || fail "no welcome box"
+  main_window=$(window_of "^Dorvane\$") || true
+  [ -n "$main_window" ] || fail "the main window is not shown under the welcome box"
+  keys_to "$welcome" Return
+  wait_gone "$welcome" "the welcome box"
+}
