@@ -1,7 +1,5 @@
 #include <wx/image.h>
 
-#include <cstdlib>
-
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/marking/display_window.h"
@@ -33,7 +31,8 @@ void MainFrm::UpdateLine() {
   if (!loaded) return;
   const int w = zoomed_image->ncols;
   const int h = zoomed_image->nrows;
-  auto* rgb = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h * 3));
+  // wxImage releases the buffer with free(), as the image core's arrays are released.
+  unsigned char* rgb = AllocUCharArray(w * h * 3);
   RenderLinePicture(zoomed_image, lines[active_slice], zoom, rgb);
   const wxImage picture(w, h, rgb, false);  // takes the buffer
 
