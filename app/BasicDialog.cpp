@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
+#include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
 #include "imagecore/intensity.h"
 #include "imagecore/slicing.h"
@@ -16,19 +17,19 @@ enum {
   ID_PROMPT_TEXT = 1005,
 };
 
-wxFont TahomaFont(int points, wxFontWeight weight) {
-  return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
-}
-
 }  // namespace
 
 // Both rows go to OnChar: the hook reaches the dialog before whichever control has the focus, so
 // Up, Down and Enter act exactly once and Escape or Tab go nowhere.
-wxBEGIN_EVENT_TABLE(BasicDialog, wxDialog) EVT_CHAR(BasicDialog::OnChar)
-    EVT_CHAR_HOOK(BasicDialog::OnChar) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(BasicDialog, wxDialog)
+  EVT_CHAR(BasicDialog::OnChar)
+  EVT_CHAR_HOOK(BasicDialog::OnChar)
+wxEND_EVENT_TABLE();  // the semicolon ends the table for the formatter
+// clang-format on
 
-        BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
-                                 const wxPoint& pos, const wxSize& size, long style)
+BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, wxT("dialog")),
       RangeView(nullptr),
       RangeBitmap(nullptr),
@@ -38,7 +39,7 @@ wxBEGIN_EVENT_TABLE(BasicDialog, wxDialog) EVT_CHAR(BasicDialog::OnChar)
       SlicesLabel(nullptr),
       SlicesSpin(nullptr),
       RangePanel(nullptr) {
-  const wxFont normal8 = TahomaFont(8, wxFONTWEIGHT_NORMAL);
+  const wxFont normal8 = ControlFont(8, wxFONTWEIGHT_NORMAL);
 
   RangePanel = new wxPanel(this, ID_RANGE_PANEL, wxPoint(0, 0), wxDefaultSize,
                            wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
@@ -50,7 +51,7 @@ wxBEGIN_EVENT_TABLE(BasicDialog, wxDialog) EVT_CHAR(BasicDialog::OnChar)
       new wxStaticText(RangePanel, ID_PROMPT_TEXT,
                        wxT("Choose first (top) slice using the arrow keys and press Enter"),
                        wxPoint(18, 12), wxDefaultSize, 0, wxT("WxStaticText2"));
-  PromptText->SetFont(TahomaFont(10, wxFONTWEIGHT_BOLD));
+  PromptText->SetFont(ControlFont(10, wxFONTWEIGHT_BOLD));
   SlicesSpin = new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxT("5"), wxPoint(231, 341),
                               wxSize(40, 22), wxSP_ARROW_KEYS, 2, 20, 5, wxT("wxSpinCtrl"));
   SlicesSpin->SetFont(normal8);

@@ -4,6 +4,7 @@
 #include <wx/font.h>
 #include <wx/icon.h>
 
+#include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
 #include "app/images/MainFrm_NextButton_XPM.xpm"
 #include "app/images/MainFrm_PrevButton_XPM.xpm"
@@ -12,11 +13,6 @@
 #include "app/images/Self_MainFrm_XPM.xpm"
 
 namespace {
-
-// Every control font is "Tahoma"; where it is missing the toolkit falls back to a sans face.
-wxFont ControlFont(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL) {
-  return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, wxT("Tahoma"));
-}
 
 // A static text is sized for its label when it is created. GTK applies a control's own font
 // only once the window is shown, so until then the size is that of the default font, and a

@@ -1,5 +1,6 @@
 #include <wx/image.h>
 
+#include "app/ControlFont.h"
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/marking/display_window.h"
@@ -43,8 +44,7 @@ void MainFrm::UpdateLine() {
                            wxSize(w, h), 0, wxT("staticBitmap"));
     WxStaticBitmap1->Enable(false);
     WxStaticBitmap1->SetBackgroundColour(*wxBLACK);
-    WxStaticBitmap1->SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
-                                    false, wxT("Tahoma")));
+    WxStaticBitmap1->SetFont(ControlFont(8));
   }
   WxStaticBitmap1->SetBitmap(wxBitmap(picture, -1));
   WxStaticBitmap1->SetSize(pos.x, pos.y, w, h);

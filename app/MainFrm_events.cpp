@@ -25,5 +25,5 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
   EVT_MENU(ID_MNU_ABOUTDORVANE, MainFrm::About2Click)
   EVT_MENU(ID_WXTOOLBUTTON2, MainFrm::WxToolButton2Click)
   EVT_MENU(ID_WXTOOLBUTTON1, MainFrm::OpenClick)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();  // the semicolon ends the table for the formatter
+// clang-format on
