@@ -34,15 +34,10 @@ void* CheckedZeroAlloc(int n, size_t element_size, const char* owner) {
 }
 
 // The element count of a record, or an Error if a size is below 1 or the count leaves int.
-int CheckedCount(int64_t a, int64_t b, int64_t c, const char* owner) {
+int CheckedCount(int a, int b, int c, const char* owner) {
   if (a < 1 || b < 1 || c < 1) Error("Dimensions must be at least 1", owner);
-  // Two factors below 2^31 fit 64 bits, three need not: the third is applied only to a product
-  // already known to fit int.
-  const int64_t plane = a * b;
-  if (plane > INT32_MAX || plane * c > INT32_MAX) {
-    Error("Too many elements for a 32-bit count", owner);
-  }
-  return static_cast<int>(plane * c);
+  if (!ElementCountFits(a, b, c)) Error("Too many elements for a 32-bit count", owner);
+  return a * b * c;
 }
 
 template <typename Record>
@@ -53,6 +48,13 @@ Record* AllocRecord(const char* owner) {
 }
 
 }  // namespace
+
+bool ElementCountFits(int a, int b, int c) {
+  // Two factors below 2^31 fit 64 bits, three need not: the third is applied only to a product
+  // already known to fit int.
+  const int64_t plane = int64_t{a} * b;
+  return plane <= INT32_MAX && plane * c <= INT32_MAX;
+}
 
 size_t AllocationLimitBytes() {
   return LimitStorage();

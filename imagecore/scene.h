@@ -36,6 +36,10 @@ inline int& Pixel(Image* img, int c, int r) {
   return img->data[c + img->row_offset[r]];
 }
 
+// True when sizes a, b, c (each at least 1) give an element count that fits a 32-bit signed
+// integer; computed without overflow even for sizes near the int limit.
+bool ElementCountFits(int a, int b, int c);
+
 // Returns a new zero-filled scene owned by the caller (voxel sizes 1.0, max_value 0).
 // A dimension below 1, or a voxel count beyond 32-bit signed, ends the process.
 Scene* CreateScene(int xsize, int ysize, int zsize);

@@ -84,9 +84,7 @@ void ReadHeaderNumbers(FILE* fp, ScnHeader* h) {
   if (!ReadInt(fp, &h->xsize) || !ReadInt(fp, &h->ysize) || !ReadInt(fp, &h->zsize) ||
       h->xsize < 1 || h->ysize < 1 || h->zsize < 1) {
     failure = "Invalid dimensions in SCN header";
-  } else if (int64_t{h->xsize} * h->ysize > INT32_MAX ||
-             int64_t{h->xsize} * h->ysize * h->zsize > INT32_MAX) {
-    // Checked in two steps: the product of three int sizes can overflow 64 bits.
+  } else if (!ElementCountFits(h->xsize, h->ysize, h->zsize)) {
     failure = "Too many voxels in SCN header";
   } else if (!ReadFloat(fp, &h->dx) || !ReadFloat(fp, &h->dy) || !ReadFloat(fp, &h->dz)) {
     failure = "Invalid voxel sizes in SCN header";
