@@ -25,4 +25,6 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# With their recommended packages (fonts, icon theme), as on the machines the GUI tests were
+# written on.
+$sudo apt-get install -y -qq "${missing[@]}"
