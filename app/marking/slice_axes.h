@@ -1,0 +1,48 @@
+#pragma once
+// Which axes of the volume as stored run along a marked slice. A marked slice is a plane of the
+// stored volume: its columns run along one stored axis, its rows along another, and the slices
+// along the third, each forwards or reversed. The marked point (col, row) on slice s is then one
+// voxel of the volume as stored, which is what the point file records, whatever the orientation.
+//
+// The two orientations of the original workflow are such mappings: a volume used as read
+// ("Sagittal") is cut at y with columns along z and rows along x; an axial volume re-sliced into
+// sagittal order is cut at z (reversed) with columns along x (reversed) and rows along y.
+
+enum StoredAxis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
+
+struct AxisRun {
+  int axis;       // a StoredAxis
+  bool reversed;  // true when index 0 of the run is the stored axis's last voxel
+};
+
+struct SliceAxes {
+  AxisRun column;
+  AxisRun row;
+  AxisRun slice;
+};
+
+// Sizes of the volume as stored: x, y, z.
+struct StoredSize {
+  int size[3];
+};
+
+// Column, row and slice runs of the volume used as read: (col, row, slice) = (z, x, y).
+SliceAxes SagittalSliceAxes();
+// Of an axial volume re-sliced into sagittal order: (col, row, slice) = (X-1-x, y, Z-1-z).
+SliceAxes AxialSliceAxes();
+
+// True when the three runs name three different axes.
+bool IsValidSliceAxes(const SliceAxes& axes);
+
+// Number of columns and rows of a marked slice, and number of slices.
+int SliceColumns(const SliceAxes& axes, StoredSize stored);
+int SliceRows(const SliceAxes& axes, StoredSize stored);
+int SliceCount(const SliceAxes& axes, StoredSize stored);
+
+// The stored voxel (x, y, z) of the point (col, row) on slice `slice`. Fractional positions are
+// carried through (a reversed run maps v to size - 1 - v).
+void SliceToStored(const SliceAxes& axes, StoredSize stored, double col, double row, double slice,
+                   double xyz[3]);
+// The inverse: the (col, row, slice) of a stored voxel position.
+void StoredToSlice(const SliceAxes& axes, StoredSize stored, const double xyz[3], double* col,
+                   double* row, double* slice);
