@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/marking/plane_fit.h"
+#include "app/marking/proposed_lines.h"
+#include "app/marking/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 
@@ -186,6 +188,30 @@ TEST_P(SampleVolumeTest, DarkGapLiesOnTheStatedPlane) {
       hi = std::max(hi, c);
     }
     EXPECT_GT(hi - lo, 0.9 * 0.6 * size[axis]) << "axis " << axis;
+  }
+  DestroyScene(scene);
+}
+
+// The automatic proposal, as the G key places it on 20 slices over the whole volume: every end
+// point within a voxel of the stated plane (the benchmark prints the tighter figures).
+TEST_P(SampleVolumeTest, ProposedLinesLieWithinAVoxelOfTheStatedPlane) {
+  const SampleCase& sample = GetParam();
+  const Plane plane = ReadPlane(sample);
+  Scene* scene = ReadSample(sample);
+  const SliceAxes axes = sample.midline_axis == 2 ? SagittalSliceAxes() : AxialSliceAxes();
+  const StoredSize stored{{scene->xsize, scene->ysize, scene->zsize}};
+  constexpr int kLines = 20;
+  SliceLine lines[kLines];
+  PlaceInitialLines(lines, kLines, 0, SliceCount(axes, stored) - 1, SliceColumns(axes, stored),
+                    SliceRows(axes, stored));
+  const VolumeSamples samples{scene->data, 4, {scene->xsize, scene->ysize, scene->zsize}};
+  ASSERT_TRUE(ProposeLines(samples, axes, lines, kLines));
+  for (const SliceLine& line : lines) {
+    double upper[3], lower[3];
+    SliceToStored(axes, stored, line.upper_col, line.upper_row, line.slice, upper);
+    SliceToStored(axes, stored, line.lower_col, line.lower_row, line.slice, lower);
+    EXPECT_LT(std::fabs(SignedDistance(plane, upper)), 1.0) << "slice " << line.slice;
+    EXPECT_LT(std::fabs(SignedDistance(plane, lower)), 1.0) << "slice " << line.slice;
   }
   DestroyScene(scene);
 }

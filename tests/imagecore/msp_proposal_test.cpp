@@ -1,0 +1,147 @@
+// The automatic mid-sagittal proposal on small phantoms in memory: every left-right axis and
+// sample width, a head with a lopsided lesion, and volumes with no head to find.
+#include "imagecore/msp_proposal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "samples/phantom.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The samples of `s` at `bytes` per sample, its axes permuted so that stored axis i of the result
+// is axis order[i] of s.
+struct Samples {
+  std::vector<unsigned char> u8;
+  std::vector<unsigned short> u16;
+  std::vector<int> i32;
+  VolumeSamples view;
+};
+
+void Fill(const Scene* s, const int order[3], int bytes, Samples* out) {
+  const int src_size[3] = {s->xsize, s->ysize, s->zsize};
+  const int size[3] = {src_size[order[0]], src_size[order[1]], src_size[order[2]]};
+  const size_t count = size_t(size[0]) * size[1] * size[2];
+  out->u8.resize(bytes == 1 ? count : 0);
+  out->u16.resize(bytes == 2 ? count : 0);
+  out->i32.resize(bytes == 4 ? count : 0);
+  size_t i = 0;
+  for (int k = 0; k < size[2]; ++k)
+    for (int j = 0; j < size[1]; ++j)
+      for (int m = 0; m < size[0]; ++m, ++i) {
+        int src[3];
+        src[order[0]] = m;
+        src[order[1]] = j;
+        src[order[2]] = k;
+        const int v = Voxel(const_cast<Scene*>(s), src[0], src[1], src[2]);
+        if (bytes == 1) out->u8[i] = static_cast<unsigned char>(v * 255 / 1100);
+        if (bytes == 2) out->u16[i] = static_cast<unsigned short>(v);
+        if (bytes == 4) out->i32[i] = v;
+      }
+  const void* data = bytes == 1   ? static_cast<const void*>(out->u8.data())
+                     : bytes == 2 ? static_cast<const void*>(out->u16.data())
+                                  : static_cast<const void*>(out->i32.data());
+  out->view = VolumeSamples{data, bytes, {size[0], size[1], size[2]}};
+}
+
+struct ProposalCase {
+  const char* name;
+  bool sagittal;    // which phantom: its left-right axis is z (sagittal) or x (axial)
+  int order[3];     // stored axis i of the volume handed over is phantom axis order[i]
+  int bytes;        // sample width
+  bool lesion;      // a bright lump in one hemisphere, which the symmetry must outvote
+};
+
+void PrintTo(const ProposalCase& c, std::ostream* os) { *os << c.name; }
+
+const ProposalCase kCases[] = {
+    {"SagittalInt", true, {0, 1, 2}, 4, false},
+    {"AxialShort", false, {0, 1, 2}, 2, false},
+    {"AxialByte", false, {0, 1, 2}, 1, false},
+    {"LeftRightAlongY", true, {0, 2, 1}, 2, false},
+    {"LesionInOneHemisphere", true, {0, 1, 2}, 2, true},
+};
+
+class MidPlaneProposalTest : public testing::TestWithParam<ProposalCase> {};
+
+TEST_P(MidPlaneProposalTest, FindsThePhantomPlane) {
+  const ProposalCase& c = GetParam();
+  Phantom ph = c.sagittal ? MakeSagittalPhantom(72, 64, 56, 3) : MakeAxialPhantom(56, 72, 48, 4);
+  const int lr_phantom = c.sagittal ? 2 : 0;
+  if (c.lesion) {
+    // A bright ball of radius 7 centred 12 voxels to one side of the midline.
+    Scene* s = ph.scene;
+    const double centre[3] = {s->xsize / 2.0, s->ysize / 2.0, s->zsize / 2.0 + 12.0};
+    for (int z = 0; z < s->zsize; ++z)
+      for (int y = 0; y < s->ysize; ++y)
+        for (int x = 0; x < s->xsize; ++x) {
+          const double d[3] = {x - centre[0], y - centre[1], z - centre[2]};
+          if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < 49.0) Voxel(s, x, y, z) = 1000;
+        }
+  }
+  Samples samples;
+  Fill(ph.scene, c.order, c.bytes, &samples);
+  int lr = 0;
+  for (int i = 0; i < 3; ++i)
+    if (c.order[i] == lr_phantom) lr = i;
+
+  const MidPlaneProposal p = ProposeMidPlane(samples.view, lr);
+  ASSERT_TRUE(p.found);
+  // The truth in the permuted axes.
+  const double truth_phantom[3] = {ph.plane.a, ph.plane.b, ph.plane.c};
+  double truth[3];
+  for (int i = 0; i < 3; ++i) truth[i] = truth_phantom[c.order[i]];
+  double cosine = 0;
+  for (int i = 0; i < 3; ++i) cosine += p.normal[i] * truth[i];
+  EXPECT_GT(p.normal[lr], 0.0);
+  const double angle = std::acos(std::min(1.0, std::fabs(cosine))) * 180 / kPi;
+  EXPECT_LT(angle, 1.0);
+  // Distance from the true plane at the corners of the volume's box, where a wrong tilt shows most.
+  const int* size = samples.view.size;
+  double worst = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    double q[3];
+    const int a = lr == 0 ? 1 : 0, b = lr == 2 ? 1 : 2;
+    q[a] = (corner & 1) ? size[a] - 1 : 0;
+    q[b] = (corner & 2) ? size[b] - 1 : 0;
+    // The proposed plane's point there.
+    q[lr] = (p.offset - p.normal[a] * q[a] - p.normal[b] * q[b]) / p.normal[lr];
+    double pos_phantom[3];
+    for (int i = 0; i < 3; ++i) pos_phantom[c.order[i]] = q[i];
+    const double d = ph.plane.a * pos_phantom[0] + ph.plane.b * pos_phantom[1] +
+                     ph.plane.c * pos_phantom[2] - ph.plane.d;
+    worst = std::max(worst, std::fabs(d));
+  }
+  EXPECT_LT(worst, 1.0);
+  EXPECT_GT(p.profiles_used, 100);
+  DestroyScene(ph.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phantoms, MidPlaneProposalTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ProposalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MidPlaneProposalRefusalTest, FindsNothingWithoutAHead) {
+  std::vector<int> zeros(40 * 30 * 20, 0), flat(40 * 30 * 20, 500);
+  struct Refusal {
+    const char* what;
+    VolumeSamples volume;
+    int axis;
+  } cases[] = {
+      {"all background", {zeros.data(), 4, {40, 30, 20}}, 0},
+      {"one grey value", {flat.data(), 4, {40, 30, 20}}, 2},
+      {"no data", {nullptr, 4, {40, 30, 20}}, 0},
+      {"no left-right axis", {flat.data(), 4, {40, 30, 20}}, 3},
+      {"an empty size", {flat.data(), 4, {40, 0, 20}}, 0},
+  };
+  for (const Refusal& r : cases) EXPECT_FALSE(ProposeMidPlane(r.volume, r.axis).found) << r.what;
+}
+
+}  // namespace
