@@ -16,6 +16,23 @@ SliceAxes AxialSliceAxes() {
   return SliceAxes{{kAxisX, true}, {kAxisY, false}, {kAxisZ, true}};
 }
 
+SliceAxes CoronalSliceAxes() {
+  return SliceAxes{{kAxisX, true}, {kAxisZ, true}, {kAxisY, false}};
+}
+
+SliceAxes SliceAxesFromAnatomy(const AnatomicalAxes& anatomy) {
+  // The run along a body axis, forwards when the stored axis already grows the wanted way.
+  auto run_along = [&anatomy](int body_axis, bool want_toward_positive) {
+    for (int axis = kAxisX; axis <= kAxisZ; ++axis) {
+      const StoredAxisDirection& d = anatomy.stored[axis];
+      if (d.body_axis == body_axis) return AxisRun{axis, d.toward_positive != want_toward_positive};
+    }
+    return AxisRun{-1, false};  // not a matched anatomy; IsValidSliceAxes says so
+  };
+  return SliceAxes{run_along(kBodyLeftRight, true), run_along(kBodyBackFront, false),
+                   run_along(kBodyFootHead, false)};
+}
+
 bool IsValidSliceAxes(const SliceAxes& axes) {
   const int a = axes.column.axis, b = axes.row.axis, c = axes.slice.axis;
   auto in_range = [](int v) { return v >= kAxisX && v <= kAxisZ; };

@@ -4,9 +4,12 @@
 // along the third, each forwards or reversed. The marked point (col, row) on slice s is then one
 // voxel of the volume as stored, which is what the point file records, whatever the orientation.
 //
-// The two orientations of the original workflow are such mappings: a volume used as read
-// ("Sagittal") is cut at y with columns along z and rows along x; an axial volume re-sliced into
-// sagittal order is cut at z (reversed) with columns along x (reversed) and rows along y.
+// The orientations the user can choose are such mappings: a volume used as read ("Sagittal") is
+// cut at y with columns along z and rows along x; an axial volume re-sliced into sagittal order is
+// cut at z (reversed) with columns along x (reversed) and rows along y; a coronal one is cut at y.
+// A volume whose header knows its anatomy gets its mapping from that (SliceAxesFromAnatomy).
+
+#include "imagecore/anatomical_axes.h"
 
 enum StoredAxis { kAxisX = 0, kAxisY = 1, kAxisZ = 2 };
 
@@ -30,6 +33,18 @@ struct StoredSize {
 SliceAxes SagittalSliceAxes();
 // Of an axial volume re-sliced into sagittal order: (col, row, slice) = (X-1-x, y, Z-1-z).
 SliceAxes AxialSliceAxes();
+// Of a coronal volume, cut at y into the same axial sections: (col, row, slice) = (X-1-x, Z-1-z, y).
+// Taken as read like an axial one: x towards the patient's left, y (as read) from the top of the
+// head down, z from the back to the front.
+SliceAxes CoronalSliceAxes();
+
+// The runs that show a volume of known anatomy as the axial choice shows an Analyze volume: each
+// marked slice an axial section with columns from the patient's left to right, rows from front to
+// back and slices from the top of the head down. (The axial choice takes an Analyze volume as
+// stored with x towards the left, y towards the front and z upwards, and the import turns its rows
+// upside down; its runs above then give exactly these directions.) So the picture's left edge is
+// the patient's left and its top edge the front, whatever order the file stores.
+SliceAxes SliceAxesFromAnatomy(const AnatomicalAxes& anatomy);
 
 // True when the three runs name three different axes.
 bool IsValidSliceAxes(const SliceAxes& axes);

@@ -58,8 +58,81 @@ TEST(SliceAxes, SizesAndInverse) {
 TEST(SliceAxes, ValidOnlyWithThreeDifferentAxes) {
   EXPECT_TRUE(IsValidSliceAxes(SagittalSliceAxes()));
   EXPECT_TRUE(IsValidSliceAxes(AxialSliceAxes()));
+  EXPECT_TRUE(IsValidSliceAxes(CoronalSliceAxes()));
   EXPECT_FALSE(IsValidSliceAxes(SliceAxes{{kAxisX, false}, {kAxisX, true}, {kAxisZ, false}}));
   EXPECT_FALSE(IsValidSliceAxes(SliceAxes{{3, false}, {kAxisY, false}, {kAxisZ, false}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever order a volume is stored in, its marked slices are axial sections with columns from
+// the patient's left to right, rows from front to back and slices from the top down: the first
+// voxel of a slice is the left front, and the next column, row and slice step right, back and down.
+TEST(SliceAxesFromAnatomy, AnyStoredOrderGivesAxialSectionsLeftToRightFrontToBack) {
+  const char* orders[] = {"RAS", "LAS", "LPS", "PIR", "ASL", "LSA", "RIP", "SPL", "IRA"};
+  for (const char* order : orders) {
+    SCOPED_TRACE(order);
+    // The anatomy whose stored axes point as the letters say.
+    AnatomicalAxes anatomy{};
+    for (int i = 0; i < 3; ++i) {
+      switch (order[i]) {
+        case 'R': anatomy.stored[i] = {kBodyLeftRight, true}; break;
+        case 'L': anatomy.stored[i] = {kBodyLeftRight, false}; break;
+        case 'A': anatomy.stored[i] = {kBodyBackFront, true}; break;
+        case 'P': anatomy.stored[i] = {kBodyBackFront, false}; break;
+        case 'S': anatomy.stored[i] = {kBodyFootHead, true}; break;
+        default: anatomy.stored[i] = {kBodyFootHead, false}; break;
+      }
+    }
+    const SliceAxes axes = SliceAxesFromAnatomy(anatomy);
+    ASSERT_TRUE(IsValidSliceAxes(axes));
+    const StoredSize stored{{5, 6, 7}};
+    // Body position (+right, +anterior, +superior) of stored voxel xyz, in voxel steps.
+    auto body = [&](const double xyz[3], int body_axis) {
+      for (int i = 0; i < 3; ++i)
+        if (anatomy.stored[i].body_axis == body_axis)
+          return anatomy.stored[i].toward_positive ? xyz[i] : -xyz[i];
+      return 0.0;
+    };
+    double origin[3], next_col[3], next_row[3], next_slice[3];
+    SliceToStored(axes, stored, 0, 0, 0, origin);
+    SliceToStored(axes, stored, 1, 0, 0, next_col);
+    SliceToStored(axes, stored, 0, 1, 0, next_row);
+    SliceToStored(axes, stored, 0, 0, 1, next_slice);
+    EXPECT_EQ(body(next_col, kBodyLeftRight) - body(origin, kBodyLeftRight), 1.0);  // to the right
+    EXPECT_EQ(body(next_row, kBodyBackFront) - body(origin, kBodyBackFront), -1.0);  // backwards
+    EXPECT_EQ(body(next_slice, kBodyFootHead) - body(origin, kBodyFootHead), -1.0);  // downwards
+    EXPECT_EQ(body(next_col, kBodyBackFront), body(origin, kBodyBackFront));
+  }
+}
+
+// The axial choice on an Analyze volume (stored x to the left, y to the front, z up, rows turned
+// upside down by the import, so y to the back as read) is exactly that rule.
+TEST(SliceAxesFromAnatomy, AgreesWithTheAxialChoiceOnAnAnalyzeVolume) {
+  const AnatomicalAxes analyze_as_read{
+      {{kBodyLeftRight, false}, {kBodyBackFront, false}, {kBodyFootHead, true}}, 0.0};
+  const SliceAxes from_anatomy = SliceAxesFromAnatomy(analyze_as_read);
+  const SliceAxes axial = AxialSliceAxes();
+  EXPECT_EQ(from_anatomy.column.axis, axial.column.axis);
+  EXPECT_EQ(from_anatomy.column.reversed, axial.column.reversed);
+  EXPECT_EQ(from_anatomy.row.axis, axial.row.axis);
+  EXPECT_EQ(from_anatomy.row.reversed, axial.row.reversed);
+  EXPECT_EQ(from_anatomy.slice.axis, axial.slice.axis);
+  EXPECT_EQ(from_anatomy.slice.reversed, axial.slice.reversed);
+
+  // And the coronal choice, for a coronal volume as read: x to the left, y down, z to the front.
+  const AnatomicalAxes coronal_as_read{
+      {{kBodyLeftRight, false}, {kBodyFootHead, false}, {kBodyBackFront, true}}, 0.0};
+  const SliceAxes coronal = CoronalSliceAxes();
+  const SliceAxes coronal_from_anatomy = SliceAxesFromAnatomy(coronal_as_read);
+  EXPECT_EQ(coronal_from_anatomy.column.axis, coronal.column.axis);
+  EXPECT_EQ(coronal_from_anatomy.column.reversed, coronal.column.reversed);
+  EXPECT_EQ(coronal_from_anatomy.row.axis, coronal.row.axis);
+  EXPECT_EQ(coronal_from_anatomy.row.reversed, coronal.row.reversed);
+  EXPECT_EQ(coronal_from_anatomy.slice.axis, coronal.slice.axis);
+  EXPECT_EQ(coronal_from_anatomy.slice.reversed, coronal.slice.reversed);
 }
 
 }  // namespace

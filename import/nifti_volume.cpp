@@ -1,0 +1,239 @@
+#include "import/nifti_volume.h"
+
+#include <nifti2_io.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Every refusal ends an open the way the Analyze import's refusals do.
+constexpr int kRefused = 2;
+
+ReadStatus Refuse(const std::string& text) { return ReadStatus::Failed(kRefused, text); }
+
+// The header fields checked before the library builds its image record, which would refuse a bad
+// dimension without saying which.
+struct HeaderFacts {
+  int64_t dim[8];
+  int datatype;
+  bool magic;  // "n+1"/"ni1" or "n+2"/"ni2": false for an Analyze header
+};
+
+template <typename Header>
+bool HasMagic(const Header* h, char version) {
+  return h->magic[0] == 'n' && (h->magic[1] == '+' || h->magic[1] == 'i') &&
+         h->magic[2] == version;
+}
+
+bool ReadHeaderFacts(const char* path, HeaderFacts* facts) {
+  int version = 0;
+  void* raw = nifti_read_header(path, &version, 0);
+  if (raw == nullptr) return false;
+  bool known = true;
+  if (version == 2) {
+    const nifti_2_header* h = static_cast<const nifti_2_header*>(raw);
+    for (int i = 0; i < 8; ++i) facts->dim[i] = h->dim[i];
+    facts->datatype = h->datatype;
+    facts->magic = HasMagic(h, '2');
+  } else if (version == 1) {
+    const nifti_1_header* h = static_cast<const nifti_1_header*>(raw);
+    for (int i = 0; i < 8; ++i) facts->dim[i] = h->dim[i];
+    facts->datatype = h->datatype;
+    facts->magic = HasMagic(h, '1');
+  } else {
+    known = false;
+  }
+  std::free(raw);
+  return known;
+}
+
+bool StartsWithGzipMagic(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  unsigned char magic[2] = {0, 0};
+  const bool gz = std::fread(magic, 1, 2, f) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+  std::fclose(f);
+  return gz;
+}
+
+// Empty when `path` is not gzipped or its gzip stream decompresses cleanly to its end; otherwise
+// zlib's reason.
+std::string GzipDamage(const char* path) {
+  if (!StartsWithGzipMagic(path)) return std::string();
+  gzFile gz = gzopen(path, "rb");
+  if (gz == nullptr) return "cannot be opened";
+  static char buffer[1 << 16];
+  while (gzread(gz, buffer, sizeof buffer) > 0) {
+  }
+  int code = Z_OK;
+  const char* reason = gzerror(gz, &code);
+  std::string damage = code == Z_OK || code == Z_STREAM_END ? std::string() : std::string(reason);
+  gzclose(gz);
+  return damage;
+}
+
+std::string ImageFileName(const nifti_image* nim) {
+  return nim->iname != nullptr ? nim->iname : std::string();
+}
+
+const char* UnreadableTypeName(int datatype) {
+  switch (datatype) {
+    case DT_COMPLEX64:
+    case DT_COMPLEX128:
+    case DT_COMPLEX256:
+      return "complex";
+    case DT_RGB24:
+    case DT_RGBA32:
+      return "RGB colour";
+    default:
+      return nullptr;
+  }
+}
+
+// The refusal for what the header alone shows, or Ok.
+ReadStatus CheckHeaderFacts(const std::string& name, const HeaderFacts& h) {
+  if (h.dim[0] < 1 || h.dim[0] > 7)
+    return Refuse(name + " has " + std::to_string(h.dim[0]) +
+                  " dimensions in its header; a volume has 1 to 7");
+  for (int i = 1; i <= h.dim[0]; ++i) {
+    if (h.dim[i] < 1)
+      return Refuse(name + " has a dimension below 1 in its header (dimension " +
+                    std::to_string(i) + " is " + std::to_string(h.dim[i]) + ")");
+  }
+  if (const char* kind = UnreadableTypeName(h.datatype))
+    return Refuse(name + " holds " + kind + " data, which cannot be shown as a grey volume");
+  if (!IsConvertibleNiftiType(h.datatype))
+    return Refuse(name + " has the data type " + std::to_string(h.datatype) +
+                  ", which cannot be read");
+
+  int64_t size[3];
+  for (int i = 0; i < 3; ++i) size[i] = i < h.dim[0] ? h.dim[i + 1] : 1;
+  int nbyper = 0, swapsize = 0;
+  nifti_datatype_sizes(h.datatype, &nbyper, &swapsize);
+  const size_t widest = static_cast<size_t>(nbyper) > sizeof(int) ? nbyper : sizeof(int);
+  const size_t limit = AllocationLimitBytes();
+  // Each factor is checked against the limit before it is multiplied, so nothing overflows.
+  bool fits = size[0] <= INT32_MAX && size[1] <= INT32_MAX && size[2] <= INT32_MAX &&
+              ElementCountFits(static_cast<int>(size[0]), static_cast<int>(size[1]),
+                               static_cast<int>(size[2]));
+  if (fits) {
+    const size_t count = static_cast<size_t>(size[0]) * size[1] * size[2];
+    fits = count <= limit / widest;
+  }
+  if (!fits)
+    return Refuse(name + " has more voxels (" + std::to_string(size[0]) + " x " +
+                  std::to_string(size[1]) + " x " + std::to_string(size[2]) +
+                  ") than this machine can hold (at most " + std::to_string(limit >> 20) +
+                  " MB per volume)");
+  return ReadStatus::Ok();
+}
+
+// Refuses an uncompressed image file too short for every volume the header declares; a gzipped
+// one is checked as it is read, since its length says nothing of the data's.
+ReadStatus CheckImageLength(const std::string& name, const nifti_image* nim) {
+  const std::string image = ImageFileName(nim);
+  if (StartsWithGzipMagic(image.c_str())) return ReadStatus::Ok();
+  const int64_t have = nifti_get_filesize(image.c_str());
+  const int64_t need = nim->iname_offset + static_cast<int64_t>(nim->nvox) * nim->nbyper;
+  if (have < need)
+    return Refuse(name + " is shorter than its header says (" + std::to_string(have) + " of " +
+                  std::to_string(need) + " bytes)");
+  return ReadStatus::Ok();
+}
+
+void CopyAffine(const nifti_dmat44& m, NiftiVolume* out) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) out->affine[r][c] = m.m[r][c];
+  out->has_affine = true;
+  double linear[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) linear[r][c] = m.m[r][c];
+  out->has_anatomy = MatchAnatomicalAxes(linear, &out->anatomy);
+}
+
+// Reads the first volume's voxels of an image record whose header passed the checks. The data
+// are read here from the image file the record names, at its offset: the library's own loaders
+// look the image up again by the file's base name and can then take a sibling file (head.nii
+// beside head.nii.gz) instead of the one chosen.
+ReadStatus ReadFirstVolume(const std::string& name, nifti_image* nim, NiftiVolume* out) {
+  const std::string image = ImageFileName(nim);
+  const int nx = static_cast<int>(nim->nx), ny = static_cast<int>(nim->ny);
+  const int nz = static_cast<int>(nim->nz);
+  const size_t count = static_cast<size_t>(nx) * ny * nz;
+  const size_t bytes = count * static_cast<size_t>(nim->nbyper);
+  void* buffer = std::malloc(bytes);
+  if (buffer == nullptr) return Refuse("Not enough memory to read " + name);
+
+  znzFile fp = znzopen(image.c_str(), "rb", StartsWithGzipMagic(image.c_str()) ? 1 : 0);
+  int64_t got = -1;
+  if (!znz_isnull(fp)) {
+    if (znzseek(fp, static_cast<znz_off_t>(nim->iname_offset), SEEK_SET) >= 0)
+      got = nifti_read_buffer(fp, buffer, static_cast<int64_t>(bytes), nim);
+    znzclose(fp);
+  }
+  if (got != static_cast<int64_t>(bytes)) {
+    std::free(buffer);
+    const std::string damage = GzipDamage(image.c_str());
+    if (!damage.empty()) return Refuse("The gzip stream of " + name + " is broken (" + damage + ")");
+    return Refuse(name + " is shorter than its header says");
+  }
+  Scene* scene = CreateScene(nx, ny, nz);
+  out->values = ConvertNiftiValues(nim->datatype, buffer, count, nim->scl_slope, nim->scl_inter,
+                                   scene->data);
+  std::free(buffer);
+  scene->dx = static_cast<float>(std::fabs(nim->dx));
+  scene->dy = static_cast<float>(std::fabs(nim->dy));
+  scene->dz = static_cast<float>(std::fabs(nim->dz));
+  out->scene = scene;
+  return ReadStatus::Ok();
+}
+
+}  // namespace
+
+bool IsNiftiFile(const char* path) {
+  HeaderFacts facts;
+  return access(path, R_OK) == 0 && ReadHeaderFacts(path, &facts) && facts.magic;
+}
+
+ReadStatus TryReadNifti(const char* path, NiftiVolume* out) {
+  const std::string name = path;
+  if (access(path, R_OK) != 0) return Refuse("Cannot open " + name);
+
+  HeaderFacts facts;
+  if (!ReadHeaderFacts(path, &facts)) {
+    const std::string damage = GzipDamage(path);
+    if (!damage.empty()) return Refuse("The gzip stream of " + name + " is broken (" + damage + ")");
+    return Refuse(name + " has no readable NIfTI header");
+  }
+  ReadStatus status = CheckHeaderFacts(name, facts);
+  if (!status.ok()) return status;
+
+  nifti_image* nim = nifti_image_read(path, 0);
+  if (nim == nullptr) return Refuse(name + " has no readable NIfTI header");
+  const std::string image = ImageFileName(nim);
+  if (image.empty() || access(image.c_str(), R_OK) != 0) {
+    nifti_image_free(nim);
+    return Refuse("The image file of " + name + " is missing" +
+                  (image.empty() ? std::string() : " (" + image + ")"));
+  }
+  status = CheckImageLength(name, nim);
+  NiftiVolume volume;
+  if (status.ok()) status = ReadFirstVolume(name, nim, &volume);
+  if (status.ok()) {
+    volume.volume_count = nim->nvox / (static_cast<long long>(nim->nx) * nim->ny * nim->nz);
+    if (nim->sform_code > 0) {
+      CopyAffine(nim->sto_xyz, &volume);
+    } else if (nim->qform_code > 0) {
+      CopyAffine(nim->qto_xyz, &volume);
+    }
+    *out = volume;
+  }
+  nifti_image_free(nim);
+  return status;
+}
