@@ -30,18 +30,27 @@ class ProfileReader {
   void Read(int a, int b, int first, int count, float* out) const {
     const int64_t start = a * a_stride_ + b * b_stride_ + first * lr_stride_;
     switch (v_.sample_bytes) {
-      case 1: Copy(static_cast<const unsigned char*>(v_.data), start, count, out); break;
-      case 2: Copy(static_cast<const unsigned short*>(v_.data), start, count, out); break;
-      default: Copy(static_cast<const int*>(v_.data), start, count, out); break;
+      case 1:
+        Copy(static_cast<const unsigned char*>(v_.data), start, count, out);
+        break;
+      case 2:
+        Copy(static_cast<const unsigned short*>(v_.data), start, count, out);
+        break;
+      default:
+        Copy(static_cast<const int*>(v_.data), start, count, out);
+        break;
     }
   }
   // One sample.
   float At(int64_t x, int64_t y, int64_t z) const {
     const int64_t i = x + y * v_.size[0] + z * int64_t(v_.size[0]) * v_.size[1];
     switch (v_.sample_bytes) {
-      case 1: return static_cast<const unsigned char*>(v_.data)[i];
-      case 2: return static_cast<const unsigned short*>(v_.data)[i];
-      default: return static_cast<float>(static_cast<const int*>(v_.data)[i]);
+      case 1:
+        return static_cast<const unsigned char*>(v_.data)[i];
+      case 2:
+        return static_cast<const unsigned short*>(v_.data)[i];
+      default:
+        return static_cast<float>(static_cast<const int*>(v_.data)[i]);
     }
   }
 
@@ -251,7 +260,8 @@ bool GlobalPass(const ProfileReader& reader, float threshold, CentrePlane* plane
       const int inside = static_cast<int>(
           std::count_if(p.begin(), p.end(), [threshold](float f) { return f > threshold; }));
       if (inside < n / 8) continue;
-      centres.push_back({double(a), double(b), BestMirrorCentre(p.data(), c2_first, c2_last, pairs, Mismatch::kSquares)});
+      centres.push_back({double(a), double(b),
+                         BestMirrorCentre(p.data(), c2_first, c2_last, pairs, Mismatch::kSquares)});
     }
   }
   if (centres.size() < kMinCentres) return false;

@@ -36,8 +36,7 @@ bool PlaceLinesOnPlane(const double normal[3], double offset, const SliceAxes& a
   for (int i = 0; i < count; ++i) {
     if (!PlaneColumnAt(normal, offset, axes, stored, lines[i].upper_row, lines[i].slice,
                        &upper[i]) ||
-        !PlaneColumnAt(normal, offset, axes, stored, lines[i].lower_row, lines[i].slice,
-                       &lower[i]))
+        !PlaneColumnAt(normal, offset, axes, stored, lines[i].lower_row, lines[i].slice, &lower[i]))
       return false;
   }
   for (int i = 0; i < count; ++i) {

@@ -63,8 +63,8 @@ Accuracy Measure(const Scene* s, const SliceAxes& axes, const MidlinePlane& trut
     return acc;
   }
   acc.profiles = plane.profiles_used;
-  const double cosine = std::fabs(plane.normal[0] * truth.a + plane.normal[1] * truth.b +
-                                  plane.normal[2] * truth.c);
+  const double cosine =
+      std::fabs(plane.normal[0] * truth.a + plane.normal[1] * truth.b + plane.normal[2] * truth.c);
   acc.angle_degrees = std::acos(std::min(1.0, cosine)) * 180 / kPi;
 
   const int nslices = SliceCount(axes, stored), nrows = SliceRows(axes, stored);
@@ -142,19 +142,19 @@ void PrintSampleAccuracy(const std::string& dir) {
   std::printf("Accuracy of the proposal on the sample phantoms:\n");
   Scene* sagittal = ReadScene((dir + "/phantom_sagittal.scn").c_str());
   PrintAccuracy("phantom_sagittal.scn", Measure(sagittal, SagittalSliceAxes(),
-                                               ReadPlane(dir + "/phantom_sagittal_plane.txt")));
+                                                ReadPlane(dir + "/phantom_sagittal_plane.txt")));
   DestroyScene(sagittal);
 
   const std::string converted = TempDir() + "/phantom_axial.scn";
   read_analyze((dir + "/phantom_axial.hdr").c_str(), converted.c_str(), 16);
   Scene* axial = ReadScene(converted.c_str());
   std::remove(converted.c_str());
-  PrintAccuracy("phantom_axial.hdr", Measure(axial, AxialSliceAxes(),
-                                            ReadPlane(dir + "/phantom_axial_plane.txt")));
+  PrintAccuracy("phantom_axial.hdr",
+                Measure(axial, AxialSliceAxes(), ReadPlane(dir + "/phantom_axial_plane.txt")));
   DestroyScene(axial);
 
-  PrintAccuracy("256^3 sagittal phantom", Measure(Large().phantom.scene, SagittalSliceAxes(),
-                                                 Large().phantom.plane));
+  PrintAccuracy("256^3 sagittal phantom",
+                Measure(Large().phantom.scene, SagittalSliceAxes(), Large().phantom.plane));
   std::printf("\n");
 }
 
@@ -182,9 +182,10 @@ class SummaryReporter : public FastestReporter {
   void PrintSummary() const {
     if (!Has("BM_ReadScene256") || !Has("BM_ProposeMidPlane256")) return;
     const double read = Fastest("BM_ReadScene256"), propose = Fastest("BM_ProposeMidPlane256");
-    std::printf("\nProposal of a 256^3 volume: %.1f ms, reading it from a 16-bit SCN file: %.1f ms,"
-                " ratio %.2f  (goal: under 1 s: %s)\n",
-                propose * 1e3, read * 1e3, propose / read, propose < 1.0 ? "met" : "MISSED");
+    std::printf(
+        "\nProposal of a 256^3 volume: %.1f ms, reading it from a 16-bit SCN file: %.1f ms,"
+        " ratio %.2f  (goal: under 1 s: %s)\n",
+        propose * 1e3, read * 1e3, propose / read, propose < 1.0 ? "met" : "MISSED");
   }
 };
 

@@ -52,13 +52,15 @@ void Fill(const Scene* s, const int order[3], int bytes, Samples* out) {
 
 struct ProposalCase {
   const char* name;
-  bool sagittal;    // which phantom: its left-right axis is z (sagittal) or x (axial)
-  int order[3];     // stored axis i of the volume handed over is phantom axis order[i]
-  int bytes;        // sample width
-  bool lesion;      // a bright lump in one hemisphere, which the symmetry must outvote
+  bool sagittal;  // which phantom: its left-right axis is z (sagittal) or x (axial)
+  int order[3];   // stored axis i of the volume handed over is phantom axis order[i]
+  int bytes;      // sample width
+  bool lesion;    // a bright lump in one hemisphere, which the symmetry must outvote
 };
 
-void PrintTo(const ProposalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProposalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const ProposalCase kCases[] = {
     {"SagittalInt", true, {0, 1, 2}, 4, false},

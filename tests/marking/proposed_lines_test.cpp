@@ -14,7 +14,9 @@ struct OrientationCase {
   SliceAxes axes;
 };
 
-void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrientationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const OrientationCase kOrientations[] = {
     {"Sagittal", SagittalSliceAxes()},
@@ -34,8 +36,8 @@ struct ObliquePlane {
 ObliquePlane PlaneAcrossColumns(const SliceAxes& axes, StoredSize stored) {
   ObliquePlane p{{0.05, 0.05, 0.05}, 0};
   p.normal[axes.column.axis] = 1.0;
-  const double len = std::sqrt(p.normal[0] * p.normal[0] + p.normal[1] * p.normal[1] +
-                               p.normal[2] * p.normal[2]);
+  const double len =
+      std::sqrt(p.normal[0] * p.normal[0] + p.normal[1] * p.normal[1] + p.normal[2] * p.normal[2]);
   for (double& n : p.normal) n /= len;
   for (int i = 0; i < 3; ++i) p.offset += p.normal[i] * (stored.size[i] - 1) / 2.0;
   return p;
@@ -101,8 +103,8 @@ TEST(PlaceLinesOnPlaneTest, APlaneAlongTheRowsChangesNoLine) {
   // Normal along x (the sagittal rows): the plane x = 5 holds whole rows, not one column.
   const double normal[3] = {1, 0, 0};
   SliceLine lines[2] = {{12, 0, 13, 39, 2}, {14, 0, 15, 39, 4}};
-  EXPECT_FALSE(PlaceLinesOnPlane(normal, 5, SagittalSliceAxes(), StoredSize{{40, 50, 60}}, lines,
-                                 2));
+  EXPECT_FALSE(
+      PlaceLinesOnPlane(normal, 5, SagittalSliceAxes(), StoredSize{{40, 50, 60}}, lines, 2));
   EXPECT_EQ(lines[0].upper_col, 12.0);
   EXPECT_EQ(lines[1].lower_col, 15.0);
 }
