@@ -1,19 +1,41 @@
 #include "app/marking/point_file.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "app/marking/fixed_format.h"
+
+void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stored,
+                   VoxelPoint* upper, VoxelPoint* lower) {
+  double xyz[3];
+  SliceToStored(axes, stored, line.upper_col, line.upper_row, line.slice, xyz);
+  *upper = VoxelPoint{xyz[0], xyz[1], xyz[2]};
+  SliceToStored(axes, stored, line.lower_col, line.lower_row, line.slice, xyz);
+  *lower = VoxelPoint{xyz[0], xyz[1], xyz[2]};
+}
+
+namespace {
+
+// The runs and the stored size of a volume marked in one of the two original orientations. An
+// axial volume of stored size X x Y x Z was re-sliced into Y x Z x X for marking.
+void OrientationRuns(int orientation, MarkedVolumeSize size, SliceAxes* axes, StoredSize* stored) {
+  if (orientation == kOrientationAxial) {
+    *axes = AxialSliceAxes();
+    *stored = StoredSize{{size.zsize, size.xsize, size.ysize}};
+  } else {
+    *axes = SagittalSliceAxes();
+    *stored = StoredSize{{size.xsize, size.ysize, size.zsize}};
+  }
+}
+
+}  // namespace
 
 void LineEndVoxels(const SliceLine& line, int orientation, MarkedVolumeSize size, VoxelPoint* upper,
                    VoxelPoint* lower) {
-  const double y = line.slice;
-  if (orientation == kOrientationAxial) {
-    const double zlast = static_cast<double>(size.zsize) - 1.0;
-    const double axial_z = static_cast<double>(size.ysize) - y - 1.0;
-    *upper = VoxelPoint{zlast - line.upper_col, line.upper_row, axial_z};
-    *lower = VoxelPoint{zlast - line.lower_col, line.lower_row, axial_z};
-  } else {
-    *upper = VoxelPoint{line.upper_row, y, line.upper_col};
-    *lower = VoxelPoint{line.lower_row, y, line.lower_col};
-  }
+  SliceAxes axes;
+  StoredSize stored;
+  OrientationRuns(orientation, size, &axes, &stored);
+  LineEndVoxels(line, axes, stored, upper, lower);
 }
 
 std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
@@ -29,7 +51,24 @@ std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orie
   return points;
 }
 
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string PointFileName(const std::string& volume_path) {
+  for (const char* gzipped : {".nii.gz", ".hdr.gz", ".img.gz"}) {
+    if (EndsWithIgnoringCase(volume_path, gzipped))
+      return volume_path.substr(0, volume_path.size() - std::strlen(gzipped)) + "_msp.txt";
+  }
   const size_t slash = volume_path.rfind('/');
   const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
   const size_t name_length = volume_path.size() - name_start;
@@ -51,10 +90,18 @@ void AppendPoint(std::string* out, const VoxelPoint& p) {
 
 std::string FormatPointFile(const SliceLine* lines, int count, int orientation,
                             MarkedVolumeSize size) {
+  SliceAxes axes;
+  StoredSize stored;
+  OrientationRuns(orientation, size, &axes, &stored);
+  return FormatPointFile(lines, count, axes, stored);
+}
+
+std::string FormatPointFile(const SliceLine* lines, int count, const SliceAxes& axes,
+                            StoredSize stored) {
   std::string text = std::to_string(count) + "\n";
   for (int i = 0; i < count; ++i) {
     VoxelPoint upper, lower;
-    LineEndVoxels(lines[i], orientation, size, &upper, &lower);
+    LineEndVoxels(lines[i], axes, stored, &upper, &lower);
     AppendPoint(&text, upper);
     text.append(" \t ");
     AppendPoint(&text, lower);

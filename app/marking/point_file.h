@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/marking/slice_axes.h"
 #include "app/marking/slice_line.h"
 
 // Acquisition orientations as stored in the marking state.
@@ -29,12 +30,20 @@ struct MarkedVolumeSize {
 void LineEndVoxels(const SliceLine& line, int orientation, MarkedVolumeSize size, VoxelPoint* upper,
                    VoxelPoint* lower);
 
+// The end points of `line` as voxels of the volume as stored (of size `stored`), marked through
+// `axes`: SliceToStored of (col, row, slice) for each end point. The orientation form above is
+// this with the sagittal or axial runs.
+void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stored,
+                   VoxelPoint* upper, VoxelPoint* lower);
+
 // All end points of lines[0..count-1], upper then lower for each line, in that order.
 std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
                                      MarkedVolumeSize size);
 
 // The point file's name for a volume: the path with its last four characters replaced by
-// "_msp.txt" (/data/p01.hdr -> /data/p01_msp.txt, /data/resultscn -> /data/resul_msp.txt).
+// "_msp.txt" (/data/p01.hdr -> /data/p01_msp.txt, /data/resultscn -> /data/resul_msp.txt). A
+// gzipped NIfTI name loses its whole double extension: /data/head.nii.gz -> /data/head_msp.txt,
+// as /data/head.nii does by the four-character rule.
 // Never more than the file name is removed, so the point file always lands in the volume's folder:
 // /data/abc gives /data/_msp.txt.
 std::string PointFileName(const std::string& volume_path);
@@ -43,3 +52,6 @@ std::string PointFileName(const std::string& volume_path);
 // point as decimal separator whatever the locale.
 std::string FormatPointFile(const SliceLine* lines, int count, int orientation,
                             MarkedVolumeSize size);
+// The same text for a volume marked through `axes`.
+std::string FormatPointFile(const SliceLine* lines, int count, const SliceAxes& axes,
+                            StoredSize stored);

@@ -21,6 +21,12 @@ TEST(PointFileName, ReplacesTheLastFourCharacters) {
       {"/data/scn", "/data/_msp.txt"},
       {"/data/.scn", "/data/_msp.txt"},
       {"scn", "_msp.txt"},
+      // NIfTI: the whole extension, gzipped or not.
+      {"/data/head.nii.gz", "/data/head_msp.txt"},
+      {"/data/head.nii", "/data/head_msp.txt"},
+      {"/data/HEAD.NII.GZ", "/data/HEAD_msp.txt"},
+      {"/data/pair.hdr.gz", "/data/pair_msp.txt"},
+      {"/data/x.nii.gz/head.nii.gz", "/data/x.nii.gz/head_msp.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(PointFileName(c.volume), c.want) << c.volume;
 }
