@@ -82,8 +82,8 @@ class PointFileParser {
     }
     while (NextLine(&line)) {
       if (!Words(line).empty()) {
-        return Refuse("the file announces " + std::to_string(count) +
-                      " lines but goes on with " + Quoted(line));
+        return Refuse("the file announces " + std::to_string(count) + " lines but goes on with " +
+                      Quoted(line));
       }
     }
     return ReadStatus::Ok();

@@ -30,8 +30,8 @@ TEST(ReadPointFile, GivesBackWhatTheSaveWrote) {
 TEST(ReadPointFile, AcceptsHarmlessVariations) {
   const char* const texts[] = {
       "1\n1 2 3 \t 4 5 6\n",
-      "1\n1 2 3 \t 4 5 6",                // no final line break
-      "1\r\n1 2 3\t4 5 6\r\n",            // carriage returns, tab alone
+      "1\n1 2 3 \t 4 5 6",                        // no final line break
+      "1\r\n1 2 3\t4 5 6\r\n",                    // carriage returns, tab alone
       "  1  \n  1.0 2 3 4 5e0 6.000  \n\n \t\n",  // spaces around, blank lines after the last
   };
   for (const char* text : texts) {

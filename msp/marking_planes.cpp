@@ -1,0 +1,79 @@
+#include "msp/marking_planes.h"
+
+#include "app/marking/point_file_read.h"
+
+namespace {
+
+VoxelPoint ToScanner(const VoxelPoint& v, const double m[3][4]) {
+  const double ijk[3] = {v.x, v.y, v.z};
+  double out[3];
+  for (int r = 0; r < 3; ++r)
+    out[r] = m[r][0] * ijk[0] + m[r][1] * ijk[1] + m[r][2] * ijk[2] + m[r][3];
+  return VoxelPoint{out[0], out[1], out[2]};
+}
+
+// Why the points define no plane, naming the lines they came from (the first line of the file
+// is the count, so the points are on lines 2 to line_count + 1).
+std::string NoPlaneReason(const std::string& path, PlaneFitStatus status, size_t line_count) {
+  if (line_count == 0) return path + ": it holds no lines, so no plane can be fitted";
+  const std::string lines =
+      line_count == 1 ? std::string("line 2") : "lines 2 to " + std::to_string(line_count + 1);
+  if (status == PlaneFitStatus::kCollinear) {
+    return path + ": the points of " + lines + " all lie on one line, so no plane can be fitted";
+  }
+  return path + ": " + lines + (line_count == 1 ? " holds" : " hold") +
+         " fewer than three distinct points, so no plane can be fitted";
+}
+
+}  // namespace
+
+std::vector<VoxelPoint> PointsInSpace(const std::vector<VoxelPoint>& voxels, Space space,
+                                      const VolumeGeometry* volume) {
+  if (space == Space::kVoxels || volume == nullptr) return voxels;
+  std::vector<VoxelPoint> points;
+  points.reserve(voxels.size());
+  for (const VoxelPoint& v : voxels) {
+    if (space == Space::kMillimetres) {
+      points.push_back(VoxelPoint{v.x * volume->voxel_size[0], v.y * volume->voxel_size[1],
+                                  v.z * volume->voxel_size[2]});
+    } else {
+      points.push_back(ToScanner(v, volume->voxel_to_scanner));
+    }
+  }
+  return points;
+}
+
+ReadStatus FitMarkingPlanes(const std::string& path, const VolumeGeometry* volume,
+                            MarkingPlanes* planes) {
+  std::vector<PointFileLine> lines;
+  const ReadStatus read = ReadPointFile(path, &lines);
+  if (!read.ok()) return read;
+  planes->voxels = PointFileEndPoints(lines);
+  planes->in_voxels = FitPlane(planes->voxels);
+  if (planes->in_voxels.status != PlaneFitStatus::kFitted) {
+    return ReadStatus::Failed(kPointFileRefused,
+                              NoPlaneReason(path, planes->in_voxels.status, lines.size()));
+  }
+  planes->has_millimetres = volume != nullptr;
+  planes->has_scanner = volume != nullptr && volume->has_scanner;
+  if (planes->has_millimetres) {
+    planes->in_millimetres = FitPlane(PointsInSpace(planes->voxels, Space::kMillimetres, volume));
+  }
+  if (planes->has_scanner) {
+    planes->in_scanner = FitPlane(PointsInSpace(planes->voxels, Space::kScanner, volume));
+  }
+  // Positive voxel sizes and a scanner mapping of full rank keep three points off one line, but
+  // a fit that still fails must not print numbers.
+  for (const PlaneFit* fit : {&planes->in_millimetres, &planes->in_scanner}) {
+    const bool present =
+        fit == &planes->in_millimetres ? planes->has_millimetres : planes->has_scanner;
+    if (present && fit->status != PlaneFitStatus::kFitted) {
+      return ReadStatus::Failed(kPointFileRefused, NoPlaneReason(path, fit->status, lines.size()));
+    }
+  }
+  return ReadStatus::Ok();
+}
+
+Plane PlaneOf(const PlaneFit& fit) {
+  return Plane{{fit.normal[0], fit.normal[1], fit.normal[2]}, fit.offset};
+}

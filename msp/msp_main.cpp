@@ -1,0 +1,20 @@
+// dorvane-msp: the plane of a saved marking in voxels and millimetres, and two markings
+// compared, from the command line. Exit statuses in msp_run.h and the README.
+#include <cstdio>
+
+#include "msp/command_line.h"
+#include "msp/msp_run.h"
+
+int main(int argc, char** argv) {
+  MspCommand command;
+  const std::string problem = ParseMspCommandLine(argc, argv, &command);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "dorvane-msp: %s\n%s", problem.c_str(), kMspUsage);
+    return kMspWrongArguments;
+  }
+  if (command.kind == MspCommandKind::kHelp) {
+    std::printf("%s%s", kMspUsage, kMspHelp);
+    return std::fflush(stdout) == 0 ? kMspDone : kMspOutputFailed;
+  }
+  return RunMspCommand(command, stdout, stderr);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The volume readers as the command uses them: each fills a VolumeGeometry from a volume's header
+// and returns its failure instead of ending the process.
+#include <string>
+
+#include "imagecore/read_status.h"
+#include "msp/volume_geometry.h"
+
+// An SCN scene's sizes and voxel sizes; no scanner coordinates.
+ReadStatus ReadScnGeometry(const std::string& path, VolumeGeometry* geometry);
+
+// An Analyze 7.5 header's sizes and voxel sizes (its pixdim); no scanner coordinates.
+ReadStatus ReadAnalyzeGeometry(const std::string& path, VolumeGeometry* geometry);
