@@ -109,3 +109,7 @@ Scene* LinearStretch3(const Scene* scene, int f1, int f2, int g1, int g2) {
   StretchValues(scene->data, out->data, VoxelCount(scene), f1, f2, g1, g2);
   return out;
 }
+
+void LinearStretchValues(const int* in, int* out, int n, int f1, int f2, int g1, int g2) {
+  StretchValues(in, out, n, f1, f2, g1, g2);
+}

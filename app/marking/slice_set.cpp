@@ -20,6 +20,21 @@ void FillSliceImages(const Scene* scn, const SliceLine* lines, int count, Displa
   }
 }
 
+Image* StretchedMarkedSlice(const MarkedVolume* volume, int y, DisplayWindow window) {
+  Image* raw = MarkedSlice(volume, y);
+  Image* stretched = LinearStretch(raw, window.f1, window.f2, 0, 255);
+  DestroyImage(raw);
+  return stretched;
+}
+
+void FillSliceImages(const MarkedVolume* volume, const SliceLine* lines, int count,
+                     DisplayWindow window, Image** slice_images) {
+  for (int i = 0; i < count; ++i) {
+    DestroyImage(slice_images[i]);
+    slice_images[i] = StretchedMarkedSlice(volume, lines[i].slice, window);
+  }
+}
+
 int ClampSliceNumber(int value, int ysize) {
   return std::clamp(value, 0, std::max(0, ysize - 1));
 }

@@ -3,6 +3,7 @@
 // current display window to 0..255. Only the slices in use are stretched, so a contrast or
 // brightness step costs the size of the slices, not of the volume.
 #include "app/marking/display_window.h"
+#include "app/marking/marked_volume.h"
 #include "app/marking/slice_line.h"
 #include "imagecore/scene.h"
 
@@ -15,6 +16,11 @@ Image* StretchedYSlice(const Scene* scn, int y, DisplayWindow window);
 // from `count` on are left untouched.
 void FillSliceImages(const Scene* scn, const SliceLine* lines, int count, DisplayWindow window,
                      Image** slice_images);
+
+// The same for the volume being marked: its slice y (see MarkedSlice) through the window.
+Image* StretchedMarkedSlice(const MarkedVolume* volume, int y, DisplayWindow window);
+void FillSliceImages(const MarkedVolume* volume, const SliceLine* lines, int count,
+                     DisplayWindow window, Image** slice_images);
 
 // A value from the slice-number control kept inside the volume's rows: clamped to 0..ysize-1.
 int ClampSliceNumber(int value, int ysize);

@@ -3,8 +3,8 @@
 //    toolkit's bitmap work, against a memcpy of the picture's RGB bytes;
 //  - a contrast step (the spin handler: the slice set rebuilt, then one redraw) on a
 //    301 x 370 x 316 volume with 20 slices, against cutting the same 20 slices;
-//  - the peak memory that opening an axial 256^3 volume through the open command adds to the
-//    idle window, against one volume's voxel array.
+//  - the peak memory that opening an axial 512 x 512 x 300 Analyze volume through the open
+//    command adds to the idle window, against the file's samples.
 // Runs under an X server of its own when there is no display.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <wx/init.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
+#include "import/fio.h"
 #include "tests/app/xvfb_server.h"
 
 #define wxTEST_DIALOG_HOOK_CLASS wxTestingModalHook
@@ -166,21 +168,45 @@ class AnswerRange : public wxExpectModalBase<BasicDialog, AnswerRange> {
   }
 };
 
-// The volume file is written by a child process, so that writing it does not count here.
-int OpenPeakMemory() {
-  char dir_template[] = "/tmp/dorvane-bench-XXXXXX";
-  if (mkdtemp(dir_template) == nullptr) return 1;
-  const std::string path = std::string(dir_template) + "/axial.scn";
+// A signed 16-bit axial Analyze volume of 512 x 512 x 300 (150 MiB of samples), written by a
+// child process so that writing it does not count here.
+constexpr int kOpenX = 512, kOpenY = 512, kOpenZ = 300;
+
+bool WriteAnalyzeVolume(const std::string& base) {
   const pid_t child = fork();
   if (child == 0) {
-    Scene* volume = NoiseVolume(256, 256, 256);
-    WriteScene(volume, path.c_str());
-    DestroyScene(volume);
-    _exit(0);
+    FILE* h = std::fopen((base + ".hdr").c_str(), "wb");
+    FILE* img = std::fopen((base + ".img").c_str(), "wb");
+    if (h == nullptr || img == nullptr) _exit(1);
+    fio_write_zeroes(h, 348);
+    fio_abs_write_32(h, 0, 0, 348);
+    const int dim[5] = {3, kOpenX, kOpenY, kOpenZ, 1};
+    for (int d = 0; d < 5; ++d) fio_abs_write_16(h, 40 + 2 * d, 0, dim[d]);
+    fio_abs_write_16(h, 70, 0, 4);  // signed 16-bit
+    fio_abs_write_16(h, 72, 0, 16);
+    for (int d = 0; d < 3; ++d) fio_abs_write_float32(h, 80 + 4 * d, 0, 1.0f);
+    std::vector<int16_t> row(kOpenX);
+    unsigned state = 12345;
+    for (int r = 0; r < kOpenY * kOpenZ; ++r) {
+      for (int16_t& s : row) {
+        state = state * 1103515245u + 12345u;
+        s = static_cast<int16_t>((state >> 16) & 0xFFF);
+      }
+      if (std::fwrite(row.data(), 2, row.size(), img) != row.size()) _exit(1);
+    }
+    _exit(std::fclose(h) == 0 && std::fclose(img) == 0 ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int OpenPeakMemory() {
+  char dir_template[] = "/tmp/dorvane-bench-XXXXXX";
+  if (mkdtemp(dir_template) == nullptr) return 1;
+  const std::string base = std::string(dir_template) + "/axial";
+  const std::string path = base + ".hdr";
+  if (!WriteAnalyzeVolume(base)) return 1;
 
   MainFrm* frame = NewFrame();
   const long idle = MaxRssKiB();
@@ -188,18 +214,23 @@ int OpenPeakMemory() {
   wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
                 AnswerOrientation(), AnswerRange());
   const long opened = MaxRssKiB();
-  const double volume_mib = 256.0 * 256 * 256 * sizeof(int) / (1024 * 1024);
+  // Read before the frame goes: the frame is deleted once the toolkit is idle again.
+  const int loaded = frame->loaded;
+  const double file_mib = 2.0 * kOpenX * kOpenY * kOpenZ / (1024 * 1024);
   const double added_mib = (opened - idle) / 1024.0;
-  std::printf("open of an axial 256^3 volume (loaded %d)\n", frame->loaded);
+  std::printf("open of an axial %dx%dx%d signed 16-bit Analyze volume (loaded %d)\n", kOpenX,
+              kOpenY, kOpenZ, loaded);
   std::printf("  peak resident set, idle window   %8.1f MiB\n", idle / 1024.0);
   std::printf("  peak resident set, after open    %8.1f MiB\n", opened / 1024.0);
-  std::printf("  added by the open                %8.1f MiB  %5.2f x one volume (%.0f MiB)\n",
-              added_mib, added_mib / volume_mib, volume_mib);
+  std::printf(
+      "  added by the open                %8.1f MiB  %5.2f x the file's samples (%.0f MiB)\n",
+      added_mib, added_mib / file_mib, file_mib);
   frame->Destroy();
   wxYield();
   std::remove(path.c_str());
+  std::remove((base + ".img").c_str());
   rmdir(dir_template);
-  return frame->loaded == 1 ? 0 : 1;
+  return loaded == 1 ? 0 : 1;
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ class FastestReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      const std::string name = run.run_name.function_name;
-      auto it = best_.find(name);
-      if (it == best_.end() || seconds < it->second) best_[name] = seconds;
+      Keep(run.run_name.function_name, seconds);
+      // A benchmark run over several arguments is also kept per argument: "BM_Name/2".
+      if (!run.run_name.args.empty()) {
+        Keep(run.run_name.function_name + "/" + run.run_name.args, seconds);
+      }
     }
   }
 
@@ -26,5 +28,10 @@ class FastestReporter : public benchmark::ConsoleReporter {
   double Fastest(const std::string& name) const { return best_.at(name); }
 
  private:
+  void Keep(const std::string& name, double seconds) {
+    auto it = best_.find(name);
+    if (it == best_.end() || seconds < it->second) best_[name] = seconds;
+  }
+
   std::map<std::string, double> best_;
 };
