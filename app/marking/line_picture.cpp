@@ -16,8 +16,8 @@ bool LineColumnAtRow(const SliceLine& line, double zoom, int row, int width, int
   return true;
 }
 
-void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom,
-                       unsigned char* rgb) {
+void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom, unsigned char* rgb,
+                       const SliceLine* plane_line) {
   const int w = zoomed->ncols;
   const int h = zoomed->nrows;
   for (int r = 0; r < h; ++r) {
@@ -30,6 +30,11 @@ void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom,
       dst[3 * c + 2] = grey;
     }
     int column;
+    if (plane_line != nullptr && LineColumnAtRow(*plane_line, zoom, r, w, &column)) {
+      dst[3 * column] = 0;
+      dst[3 * column + 1] = 255;
+      dst[3 * column + 2] = 255;
+    }
     if (LineColumnAtRow(line, zoom, r, w, &column)) {
       dst[3 * column] = 255;
       dst[3 * column + 1] = 255;

@@ -12,10 +12,12 @@
 bool LineColumnAtRow(const SliceLine& line, double zoom, int row, int width, int* column);
 
 // Fills `rgb` (ncols * nrows * 3 bytes, row by row, red-green-blue per pixel) from `zoomed`:
-// grey from the low 8 bits of each pixel, then one yellow (255, 255, 0) pixel per row on the
-// line. Rows where the line leaves the picture get no yellow pixel; nothing is written outside
-// the buffer.
-void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom, unsigned char* rgb);
+// grey from the low 8 bits of each pixel, then, when `plane_line` is given, one cyan
+// (0, 255, 255) pixel per row on it (where the fitted plane crosses the slice), then one yellow
+// (255, 255, 0) pixel per row on `line`, which stays on top where the two meet. Rows where a line
+// leaves the picture get no pixel of it; nothing is written outside the buffer.
+void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom, unsigned char* rgb,
+                       const SliceLine* plane_line = nullptr);
 
 // Size of the view that shows the picture.
 constexpr int kViewWidth = 535;

@@ -12,14 +12,15 @@ constexpr int kGuardBytes = 64;
 // A picture rendered into a buffer with guard bytes after it, so that a write past the end shows.
 class RenderedPicture {
  public:
-  RenderedPicture(int w, int h, const SliceLine& line, double zoom)
+  RenderedPicture(int w, int h, const SliceLine& line, double zoom,
+                  const SliceLine* plane_line = nullptr)
       : w_(w), h_(h), rgb_(static_cast<size_t>(w) * h * 3 + kGuardBytes, kGuard) {
     Image* zoomed = CreateImage(w, h);
     // Values above 255 check that only the low 8 bits are shown.
     for (int r = 0; r < h; ++r) {
       for (int c = 0; c < w; ++c) Pixel(zoomed, c, r) = 0x1200 + (c * 3 + r * 5) % 250;
     }
-    RenderLinePicture(zoomed, line, zoom, rgb_.data());
+    RenderLinePicture(zoomed, line, zoom, rgb_.data(), plane_line);
     DestroyImage(zoomed);
   }
 
@@ -33,6 +34,16 @@ class RenderedPicture {
     std::vector<int> columns;
     for (int c = 0; c < w_; ++c) {
       if (IsYellow(c, r)) columns.push_back(c);
+    }
+    return columns;
+  }
+
+  // The cyan columns of row r, left to right.
+  std::vector<int> CyanColumns(int r) const {
+    std::vector<int> columns;
+    for (int c = 0; c < w_; ++c) {
+      const unsigned char* p = &rgb_[(static_cast<size_t>(r) * w_ + c) * 3];
+      if (p[0] == 0 && p[1] == 255 && p[2] == 255) columns.push_back(c);
     }
     return columns;
   }
@@ -64,6 +75,25 @@ TEST(LinePicture, VerticalLineAtZoom2CoversOneColumnOnEveryRow) {
   EXPECT_TRUE(picture.GreyIsLowByte(177, 300));
   EXPECT_TRUE(picture.GreyIsLowByte(361, 511));
   EXPECT_TRUE(picture.GuardIntact());
+}
+
+TEST(LinePicture, PlaneLineIsCyanUnderTheYellowLine) {
+  // The marked line upright at column 60; the plane's line slants from 40 to 80 across 101 rows,
+  // so the two cross on row 50.
+  const SliceLine marked{60, 0, 60, 100, 3}, plane{40, 0, 80, 100, 3};
+  const RenderedPicture picture(120, 101, marked, 1.0, &plane);
+  for (int r = 0; r < 101; ++r) {
+    int column = -1;
+    ASSERT_TRUE(LineColumnAtRow(plane, 1.0, r, 120, &column));
+    EXPECT_EQ(picture.YellowColumns(r), Columns{60}) << "row " << r;
+    EXPECT_EQ(picture.CyanColumns(r), column == 60 ? Columns{} : Columns{column}) << "row " << r;
+  }
+  EXPECT_EQ(picture.CyanColumns(0), Columns{40});
+  EXPECT_EQ(picture.CyanColumns(100), Columns{80});
+  EXPECT_TRUE(picture.GuardIntact());
+  // Without a plane line, nothing is cyan.
+  const RenderedPicture alone(120, 101, marked, 1.0);
+  for (int r = 0; r < 101; ++r) EXPECT_TRUE(alone.CyanColumns(r).empty());
 }
 
 TEST(LinePicture, SlantedLineFollowsTheRoundingOfTheFormula) {
