@@ -24,10 +24,8 @@ ReadStatus Resume(const std::string& text, const SliceAxes& axes, StoredSize sto
 
 struct RoundTripCase {
   const char* name;
-  int orientation;
   SliceAxes axes;
-  StoredSize stored;        // the volume as read
-  MarkedVolumeSize marked;  // the volume being marked (after any re-slicing)
+  StoredSize stored;  // the volume as read
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -35,26 +33,25 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
 }
 
 const RoundTripCase kRoundTrips[] = {
-    // Sagittal: marked as read; columns z, rows x, slices y.
-    {"Sagittal", kOrientationSagittal, SagittalSliceAxes(), {{128, 128, 96}}, {128, 128, 96}},
-    // Axial: re-sliced into sagittal order, X x Y x Z read as Y x Z x X marked.
-    {"Axial", kOrientationAxial, AxialSliceAxes(), {{112, 128, 80}}, {128, 80, 112}},
+    {"Sagittal", SagittalSliceAxes(), {{128, 128, 96}}},
+    {"Axial", AxialSliceAxes(), {{112, 128, 80}}},
+    {"Coronal", CoronalSliceAxes(), {{112, 80, 128}}},
 };
 
 class PointFileRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(PointFileRoundTripTest, SavedLinesComeBackAndSaveToTheSameBytes) {
   const RoundTripCase& c = GetParam();
-  const double last_row = c.marked.xsize - 1;
-  const double last_col = c.marked.zsize - 1;
+  const double last_row = SliceRows(c.axes, c.stored) - 1;
+  const double last_col = SliceColumns(c.axes, c.stored) - 1;
+  const int last_slice = SliceCount(c.axes, c.stored) - 1;
   // Lines on the first and last slice and column, slanting either way, a fractional column and
   // slices out of order.
   const std::vector<SliceLine> lines = {{0, 0, last_col, last_row, 0},
-                                        {last_col, 0, 0, last_row, c.marked.ysize - 1},
+                                        {last_col, 0, 0, last_row, last_slice},
                                         {41, 0, 44.5, last_row, 17},
                                         {40, 0, 40, last_row, 9}};
-  const std::string saved =
-      FormatPointFile(lines.data(), int(lines.size()), c.orientation, c.marked);
+  const std::string saved = FormatPointFile(lines.data(), int(lines.size()), c.axes, c.stored);
   std::vector<SliceLine> back;
   const ReadStatus status = Resume(saved, c.axes, c.stored, &back);
   ASSERT_TRUE(status.ok()) << status.message;
@@ -66,7 +63,7 @@ TEST_P(PointFileRoundTripTest, SavedLinesComeBackAndSaveToTheSameBytes) {
     EXPECT_EQ(back[i].lower_row, lines[i].lower_row) << i;
     EXPECT_EQ(back[i].slice, lines[i].slice) << i;
   }
-  EXPECT_EQ(FormatPointFile(back.data(), int(back.size()), c.orientation, c.marked), saved);
+  EXPECT_EQ(FormatPointFile(back.data(), int(back.size()), c.axes, c.stored), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, PointFileRoundTripTest, testing::ValuesIn(kRoundTrips),
