@@ -25,6 +25,23 @@ std::string NoPlaneReason(const std::string& path, PlaneFitStatus status, size_t
          " fewer than three distinct points, so no plane can be fitted";
 }
 
+// A point beyond the volume's voxels (each voxel reaching half a voxel around its centre) means
+// the point file belongs to another volume, whose millimetres these are not. Returns the line
+// of the file that holds such a point (2 for the first point line), or 0.
+int LineOutsideVolume(const std::vector<PointFileLine>& lines, const VolumeGeometry& volume) {
+  auto outside = [&](const VoxelPoint& p) {
+    const double c[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i) {
+      if (c[i] < -0.5 || c[i] > volume.size[i] - 0.5) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (outside(lines[i].upper) || outside(lines[i].lower)) return static_cast<int>(i) + 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<VoxelPoint> PointsInSpace(const std::vector<VoxelPoint>& voxels, Space space,
@@ -48,6 +65,16 @@ ReadStatus FitMarkingPlanes(const std::string& path, const VolumeGeometry* volum
   std::vector<PointFileLine> lines;
   const ReadStatus read = ReadPointFile(path, &lines);
   if (!read.ok()) return read;
+  if (volume != nullptr) {
+    const int line = LineOutsideVolume(lines, *volume);
+    if (line != 0) {
+      return ReadStatus::Failed(
+          kPointFileRefused,
+          path + ":" + std::to_string(line) + ": a point lies outside the volume (" +
+              std::to_string(volume->size[0]) + " x " + std::to_string(volume->size[1]) + " x " +
+              std::to_string(volume->size[2]) + " voxels)");
+    }
+  }
   planes->voxels = PointFileEndPoints(lines);
   planes->in_voxels = FitPlane(planes->voxels);
   if (planes->in_voxels.status != PlaneFitStatus::kFitted) {

@@ -27,9 +27,10 @@ struct MarkingPlanes {
 };
 
 // Reads the point file at `path` and fits its plane in voxels and, with a `volume` (may be null),
-// in millimetres and scanner coordinates. A file that cannot be read or is malformed, or whose
-// points do not define a plane (fewer than three distinct points, or all on one line), is refused
-// with a message naming the file and its lines; `planes` is then unspecified.
+// in millimetres and scanner coordinates. A file that cannot be read or is malformed, whose
+// points do not define a plane (fewer than three distinct points, or all on one line) or, with a
+// volume, lie outside it, is refused with a message naming the file and its lines; `planes` is
+// then unspecified.
 ReadStatus FitMarkingPlanes(const std::string& path, const VolumeGeometry* volume,
                             MarkingPlanes* planes);
 

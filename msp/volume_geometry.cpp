@@ -7,13 +7,14 @@
 
 namespace {
 
-std::string LowerCaseExtension(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  const size_t slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 ReadStatus Refuse(const std::string& path, const std::string& reason) {
@@ -32,17 +33,21 @@ bool UsableVoxelSizes(const VolumeGeometry& g) {
 }  // namespace
 
 ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry) {
-  const std::string extension = LowerCaseExtension(path);
+  const std::string name = LowerCase(path);
   VolumeGeometry read;
   ReadStatus status;
-  if (extension == "scn") {
+  if (EndsWith(name, ".scn")) {
     status = ReadScnGeometry(path, &read);
-  } else if (extension == "hdr") {
+  } else if (EndsWith(name, ".nii") || EndsWith(name, ".nii.gz") || EndsWith(name, ".hdr.gz") ||
+             (EndsWith(name, ".hdr") && IsNiftiVolume(path))) {
+    status = ReadNiftiGeometry(path, &read);
+  } else if (EndsWith(name, ".hdr")) {
     status = ReadAnalyzeGeometry(path, &read);
   } else {
-    return Refuse(path, "not a volume this command reads (an SCN .scn file or an Analyze .hdr)");
+    return Refuse(path, "not a volume this command reads (.scn, .hdr, .nii or .nii.gz)");
   }
-  if (!status.ok()) return Refuse(path, status.message);
+  // Each reader's message names the file already.
+  if (!status.ok()) return ReadStatus::Failed(kVolumeRefused, status.message);
   if (!UsableVoxelSizes(read)) {
     return Refuse(path, "its voxel sizes are not all positive numbers");
   }

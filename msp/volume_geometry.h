@@ -17,6 +17,7 @@ struct VolumeGeometry {
 };
 
 // Reads the geometry of the volume at `path`: an SCN scene (".scn") or an Analyze 7.5 header
-// (".hdr"), from its header alone where the reader allows. On failure returns kVolumeRefused with
+// (".hdr"), or a NIfTI volume (".nii", ".nii.gz", a ".hdr" with the NIfTI magic, ".hdr.gz"),
+// from its header alone where the reader allows. On failure returns kVolumeRefused with
 // a one-line message naming the file, and leaves `geometry` unchanged.
 ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry);

@@ -1,8 +1,9 @@
 # Runs one command and checks its exit status, its standard error and, optionally, its standard
 # output and an output file:
-#   cmake -DCOMMAND=prog|arg|... -DSTATUS=n [-DSTDERR=text] [-DSTDOUT_REGEX=re]
+#   cmake -DCOMMAND=prog|arg|... -DSTATUS=n [-DSTDERR=text] [-DSTDOUT=text] [-DSTDOUT_REGEX=re]
 #         [-DOUTPUT=file -DEXPECTED=file] -P run_process.cmake
-# STDERR is the exact text without its final line feed ("" for none); lines are joined with "@@".
+# STDERR and STDOUT are the exact texts without their final line feed ("" for none); lines are
+# joined with "@@".
 string(REPLACE "|" ";" command "${COMMAND}")
 if(DEFINED OUTPUT)
   file(REMOVE "${OUTPUT}")
@@ -20,6 +21,16 @@ if(DEFINED STDERR)
   endif()
   if(NOT err STREQUAL want)
     message(FATAL_ERROR "stderr was:\n[${err}]\nexpected:\n[${want}]")
+  endif()
+endif()
+if(DEFINED STDOUT)
+  if(STDOUT STREQUAL "")
+    set(want "")
+  else()
+    string(REPLACE "@@" "\n" want "${STDOUT}\n")
+  endif()
+  if(NOT out STREQUAL want)
+    message(FATAL_ERROR "stdout was:\n[${out}]\nexpected:\n[${want}]")
   endif()
 endif()
 if(DEFINED STDOUT_REGEX AND NOT out MATCHES "${STDOUT_REGEX}")

@@ -40,6 +40,16 @@ void ExpectPlane(const PlaneFit& fit, const Expected& want, double rms, double m
   EXPECT_NEAR(fit.max_distance, max, 1e-5);
 }
 
+// A volume of the given voxel sizes, large enough for every point of these tests.
+VolumeGeometry VolumeOf(Vec3 voxel_size) {
+  VolumeGeometry volume;
+  volume.size[0] = volume.size[1] = volume.size[2] = 1000;
+  volume.voxel_size[0] = voxel_size.x;
+  volume.voxel_size[1] = voxel_size.y;
+  volume.voxel_size[2] = voxel_size.z;
+  return volume;
+}
+
 Vec3 Tilted(double about_y_degrees, double about_x_degrees) {
   const double a = about_y_degrees * kPi / 180, b = about_x_degrees * kPi / 180;
   return Vec3{std::sin(a), std::sin(b), std::cos(a) * std::cos(b)};
@@ -74,10 +84,7 @@ TEST(FitMarkingPlanes, KnownPlanesInVoxelsMillimetresAndScannerCoordinates) {
     const std::string path = folder + "p_msp.txt";
     WritePointFile(path, MarkedPlane(c.normal, c.offset, c.noise, c.voxel_size));
 
-    VolumeGeometry volume;
-    volume.voxel_size[0] = c.voxel_size.x;
-    volume.voxel_size[1] = c.voxel_size.y;
-    volume.voxel_size[2] = c.voxel_size.z;
+    VolumeGeometry volume = VolumeOf(c.voxel_size);
     // Scanner: the millimetres turned by 30 degrees about z and moved by t.
     const double r = 30 * kPi / 180, t[3] = {-120, 14, -72};
     const double rotation[3][3] = {
@@ -136,10 +143,7 @@ TEST(FitMarkingPlanes, MillimetreFitIsTheBestPlaneInMillimetresForNonCubicVoxels
   }
   const std::string path = TestFolder() + "p_msp.txt";
   WritePointFile(path, points);
-  VolumeGeometry volume;
-  volume.voxel_size[0] = size.x;
-  volume.voxel_size[1] = size.y;
-  volume.voxel_size[2] = size.z;
+  const VolumeGeometry volume = VolumeOf(size);
   MarkingPlanes planes;
   ASSERT_TRUE(FitMarkingPlanes(path, &volume, &planes).ok());
   EXPECT_FALSE(planes.has_scanner);
@@ -189,6 +193,33 @@ TEST(FitMarkingPlanes, RefusesFilesWithoutAPlaneNamingFileAndLines) {
     const ReadStatus status = FitMarkingPlanes(path, nullptr, &planes);
     EXPECT_EQ(status.exit_status, 2) << c.text;
     EXPECT_EQ(status.message, path + c.message);
+  }
+}
+
+TEST(FitMarkingPlanes, RefusesPointsOutsideTheVolume) {
+  // Voxels reach half a voxel around their centres: -0.5 and size - 0.5 are the volume's edges.
+  VolumeGeometry volume;
+  volume.size[0] = 100;
+  volume.size[1] = 40;
+  volume.size[2] = 120;
+  const std::string path = TestFolder() + "p_msp.txt";
+  const std::string inside = "0 5 50 \t 99 5 50\n-0.5 15 50 \t 99.5 15 119.5\n";
+  struct Case {
+    const char* third_line;
+    const char* message;  // after "PATH", empty when accepted
+  };
+  const Case cases[] = {
+      {"0 25 50 \t 99 39 51\n", ""},
+      {"0 25 50 \t 99 39.6 51\n", ":4: a point lies outside the volume (100 x 40 x 120 voxels)"},
+      {"-0.6 25 50 \t 99 39 51\n", ":4: a point lies outside the volume (100 x 40 x 120 voxels)"},
+      {"0 25 120 \t 99 39 51\n", ":4: a point lies outside the volume (100 x 40 x 120 voxels)"},
+  };
+  for (const Case& c : cases) {
+    WriteText(path, "3\n" + inside + c.third_line);
+    MarkingPlanes planes;
+    const ReadStatus status = FitMarkingPlanes(path, &volume, &planes);
+    EXPECT_EQ(status.message, *c.message == '\0' ? "" : path + c.message) << c.third_line;
+    EXPECT_TRUE(FitMarkingPlanes(path, nullptr, &planes).ok());
   }
 }
 
