@@ -17,6 +17,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=$(printf '%s\n' \
   bin/ana2scn \
   bin/dorvane \
+  bin/dorvane-msp \
   share/applications/dorvane.desktop \
   share/dorvane/samples/phantom_axial.hdr \
   share/dorvane/samples/phantom_axial.img \
@@ -28,7 +29,7 @@ actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
-for program in dorvane ana2scn; do
+for program in dorvane ana2scn dorvane-msp; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   if ldd "$prefix/bin/$program" | grep -q 'not found'; then
     fail "bin/$program has unresolved libraries: $(ldd "$prefix/bin/$program" | grep 'not found')"
@@ -37,6 +38,8 @@ done
 
 help=$("$prefix/bin/ana2scn" --help) || fail "ana2scn --help exited with $?"
 [[ $help == "usage: ana2scn INPUT.hdr OUTPUT.scn"* ]] || fail "ana2scn --help printed: $help"
+help=$("$prefix/bin/dorvane-msp" --help) || fail "dorvane-msp --help exited with $?"
+[[ $help == "usage: dorvane-msp fit POINTFILE"* ]] || fail "dorvane-msp --help printed: $help"
 
 # The installed converter reads the installed Analyze sample.
 work=$(mktemp -d)
@@ -44,6 +47,13 @@ trap 'rm -rf "$work"' EXIT
 "$prefix/bin/ana2scn" "$prefix/share/dorvane/samples/phantom_axial.hdr" "$work/axial.scn" \
   || fail "ana2scn could not convert the installed axial sample"
 [ "$(head -n 1 "$work/axial.scn")" = SCN ] || fail "the converted sample is not an SCN file"
+
+# The installed plane command fits a marking in millimetres with the installed sagittal sample.
+printf '2\n0 40 64 \t 127 40 64\n0 80 64 \t 127 80 65\n' >"$work/marks_msp.txt"
+fit=$("$prefix/bin/dorvane-msp" fit "$work/marks_msp.txt" \
+  --volume "$prefix/share/dorvane/samples/phantom_sagittal.scn") \
+  || fail "dorvane-msp could not fit a marking with the installed sagittal sample"
+[[ $fit == *"millimetres: normal"* ]] || fail "dorvane-msp fit printed: $fit"
 
 desktop=$prefix/share/applications/dorvane.desktop
 desktop-file-validate "$desktop" || fail "dorvane.desktop does not validate"
