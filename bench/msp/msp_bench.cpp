@@ -4,16 +4,15 @@
 //   msp_bench [benchmark options]
 // The point files are written into a fresh temporary folder, which is removed at the end.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/marking/point_file_read.h"
+#include "bench_run.h"
 #include "fastest_reporter.h"
 #include "msp/marking_comparison.h"
 #include "msp/msp_run.h"
@@ -137,29 +136,13 @@ class SummaryReporter : public FastestReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "dorvane_msp_bench_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "msp_bench: cannot create a temporary folder\n");
-    return 1;
-  }
-  g_dir = pattern;
-  int status = 0;
+  const BenchFolder folder("msp_bench");
+  if (folder.path().empty()) return 1;
+  g_dir = folder.path();
   if (!WriteStudy()) {
     std::fprintf(stderr, "msp_bench: cannot write the point files in %s\n", g_dir.c_str());
-    status = 1;
-  } else {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-      status = 1;
-    } else {
-      SummaryReporter reporter;
-      benchmark::RunSpecifiedBenchmarks(&reporter);
-      reporter.PrintSummary();
-    }
-    benchmark::Shutdown();
+    return 1;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(g_dir, ignored);
-  return status;
+  SummaryReporter reporter;
+  return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }
