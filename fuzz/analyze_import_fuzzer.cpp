@@ -1,8 +1,8 @@
-// Fuzz target: an Analyze 7.5 header and image pair, converted with read_analyze and read back with
-// ReadScene, as the volume loading does. The input is split: its first 348 bytes are the header
-// file, the rest is the image file. Two header bytes that the import never reads choose the run's
-// variant: byte 347 the output depth, byte 346 the case of the image file's extension. Integer
-// volumes are compared voxel by voxel with a conversion worked out here.
+// Fuzz target: an Analyze 7.5 header and image pair, converted with TryConvertAnalyze and read back
+// with TryReadScene, as the volume loading does. The input is split: its first 348 bytes are the
+// header file, the rest is the image file. Two header bytes that the import never reads choose the
+// run's variant: byte 347 the output depth, byte 346 the case of the image file's extension.
+// Integer volumes are compared voxel by voxel with a conversion worked out here.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "fuzz/support/check.h"
-#include "fuzz/support/fatal_trap.h"
 #include "fuzz/support/scratch_dir.h"
 #include "imagecore/scene.h"
 #include "imagecore/scn_file.h"
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::size_t kFuzzAllocationLimit = std::size_t{4} << 20;
 constexpr std::size_t kHeaderSize = 348;
-constexpr int kImageCoreStatus = -1;
 
 // 12 is no valid depth: it must end in the import's write error, not in a broken file.
 constexpr int kOutputDepths[4] = {16, 8, 32, 12};
@@ -62,22 +60,23 @@ std::int32_t ExpectedVoxel(std::int32_t s, int bitpix, int depth, std::int32_t m
 
 // Integer volumes are checked voxel by voxel, rows flipped within each slice; float volumes only
 // by their sizes.
-void CheckIntegerVoxels(Scene* scene, const unsigned char* image, int depth) {
-  if (hdr.bitpix == 32 && hdr.datatype != 8) return;
-  const int bytes = hdr.bitpix / 8;
-  const long columns = hdr.dim[1], rows = hdr.dim[2], slices = hdr.dim[3];
+void CheckIntegerVoxels(const AnalyzeHeader& header, Scene* scene, const unsigned char* image,
+                        int depth) {
+  if (header.bitpix == 32 && header.datatype != 8) return;
+  const int bytes = header.bitpix / 8;
+  const long columns = header.dim[1], rows = header.dim[2], slices = header.dim[3];
   const long count = columns * rows * slices;
   std::int32_t maximum = 0;
   for (long i = 0; i < count; ++i) {
-    maximum = std::max(maximum, StoredSample(image, i, bytes, hdr.big_endian != 0));
+    maximum = std::max(maximum, StoredSample(image, i, bytes, header.big_endian != 0));
   }
   for (long i = 0; i < count; ++i) {
     const int x = static_cast<int>(i % columns);
     const int y = static_cast<int>(i / columns % rows);
     const int z = static_cast<int>(i / (columns * rows));
-    const std::int32_t s = StoredSample(image, i, bytes, hdr.big_endian != 0);
+    const std::int32_t s = StoredSample(image, i, bytes, header.big_endian != 0);
     FUZZ_CHECK(Voxel(scene, x, static_cast<int>(rows) - 1 - y, z) ==
-               ExpectedVoxel(s, hdr.bitpix, depth, maximum));
+               ExpectedVoxel(s, header.bitpix, depth, maximum));
   }
 }
 
@@ -102,23 +101,30 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   WriteWholeFile(header_path, data, header_size);
   WriteWholeFile(stem + extension, data + header_size, size - header_size);
 
-  int result = -1;
-  if (!RunUntilFatalEnd(
-          [&] { result = read_analyze(header_path.c_str(), output_path.c_str(), depth); },
-          {2, 3, 4})) {
+  AnalyzeHeader header{};
+  const ReadStatus status =
+      TryConvertAnalyze(header_path.c_str(), output_path.c_str(), depth, &header);
+  if (!status.ok()) {
+    // A failure is one documented status and one "** " line.
+    FUZZ_CHECK(status.exit_status == 2 || status.exit_status == 3 || status.exit_status == 4);
+    FUZZ_CHECK(status.message.rfind("** ", 0) == 0);
+    FUZZ_CHECK(status.message.find('\n') == std::string::npos);
     return 0;
   }
-  FUZZ_CHECK(result == 0);
   FUZZ_CHECK(depth == 8 || depth == 16 || depth == 32);
+  // The header reader alone gives the header the conversion used.
+  AnalyzeHeader alone{};
+  FUZZ_CHECK(TryReadAnalyzeHeader(header_path.c_str(), &alone).ok());
+  FUZZ_CHECK(alone.bitpix == header.bitpix && alone.datatype == header.datatype &&
+             alone.big_endian == header.big_endian &&
+             std::equal(alone.dim, alone.dim + 5, header.dim));
 
   // A completed import is a whole SCN file of the header's sizes, which the reader must take.
   Scene* scene = nullptr;
-  const bool read_back =
-      RunUntilFatalEnd([&] { scene = ReadScene(output_path.c_str()); }, {kImageCoreStatus});
-  FUZZ_CHECK(read_back);
-  FUZZ_CHECK(scene->xsize == hdr.dim[1] && scene->ysize == hdr.dim[2] &&
-             scene->zsize == hdr.dim[3]);
-  CheckIntegerVoxels(scene, data + header_size, depth);
+  FUZZ_CHECK(TryReadScene(output_path.c_str(), &scene).ok());
+  FUZZ_CHECK(scene->xsize == header.dim[1] && scene->ysize == header.dim[2] &&
+             scene->zsize == header.dim[3]);
+  CheckIntegerVoxels(header, scene, data + header_size, depth);
   DestroyScene(scene);
   return 0;
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fuzz/support/check.h"
-#include "fuzz/support/fatal_trap.h"
 #include "fuzz/support/scratch_dir.h"
 #include "import/fio.h"
 
@@ -185,14 +184,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   Refill(g_input, data, size);
-  // The field I/O never ends the process: any fatal end at all is a finding.
-  const bool completed = RunUntilFatalEnd(
-      [&] {
-        CheckReaders(data, size);
-        CheckWriters(data, size);
-        CheckByteReversal(data, size);
-      },
-      {});
-  FUZZ_CHECK(completed);
+  // The field I/O never ends the process; if it did, the fuzzer would report the exit.
+  CheckReaders(data, size);
+  CheckWriters(data, size);
+  CheckByteReversal(data, size);
   return 0;
 }

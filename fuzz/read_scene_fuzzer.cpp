@@ -1,12 +1,12 @@
-// Fuzz target: the bytes of an SCN file, read with ReadScene. A scene that reads must be whole and
-// must survive a write and a second read unchanged; a file that does not read must end with the
-// image core's status -1.
+// Fuzz target: the bytes of an SCN file, read with TryReadScene. A scene that reads must be whole,
+// agree with what TryReadSceneHeader says of the file, and survive a write and a second read
+// unchanged; a file that does not read must fail with the image core's status -1 and one of its
+// messages, having released everything (the fuzzer's leak check runs after every input).
 #include <algorithm>
 #include <cstddef>
 #include <string>
 
 #include "fuzz/support/check.h"
-#include "fuzz/support/fatal_trap.h"
 #include "fuzz/support/scratch_dir.h"
 #include "imagecore/scene.h"
 #include "imagecore/scn_file.h"
@@ -22,6 +22,23 @@ constexpr std::size_t kFuzzAllocationLimit = std::size_t{4} << 20;
 // zeros of a short data block.
 constexpr long long kMaxRoundTripVoxels = 1 << 18;
 constexpr int kImageCoreStatus = -1;
+
+// A failure is one line of the image core's own: an "Error:..." report or the magic's refusal.
+void CheckFailure(const ReadStatus& status) {
+  FUZZ_CHECK(status.exit_status == kImageCoreStatus);
+  FUZZ_CHECK(status.message.rfind("Error:", 0) == 0 || status.message == "Input scene must be SCN");
+  FUZZ_CHECK(status.message.find('\n') == std::string::npos);
+}
+
+// The header reader and the whole reader agree on what the file declares.
+void CheckHeaderAgrees(const std::string& path, const Scene* scene, const SceneHeader& read) {
+  SceneHeader header;
+  FUZZ_CHECK(TryReadSceneHeader(path.c_str(), &header).ok());
+  FUZZ_CHECK(header.xsize == scene->xsize && header.ysize == scene->ysize &&
+             header.zsize == scene->zsize);
+  FUZZ_CHECK(header.depth == read.depth && header.data_offset == read.data_offset);
+  FUZZ_CHECK(header.data_offset > 0);
+}
 
 void CheckWhole(Scene* scene) {
   FUZZ_CHECK(scene != nullptr);
@@ -55,25 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   WriteWholeFile(input_path, data, size);
 
   Scene* scene = nullptr;
-  if (!RunUntilFatalEnd([&] { scene = ReadScene(input_path.c_str()); }, {kImageCoreStatus})) {
+  SceneHeader header;
+  const ReadStatus status = TryReadScene(input_path.c_str(), &scene, &header);
+  if (!status.ok()) {
+    CheckFailure(status);
+    FUZZ_CHECK(scene == nullptr);
+    SceneHeader header_only;
+    const ReadStatus header_status = TryReadSceneHeader(input_path.c_str(), &header_only);
+    // Only the allocation can fail once the header has been read.
+    if (header_status.ok()) FUZZ_CHECK(status.message.find("Cannot allocate") != std::string::npos);
+    if (!header_status.ok()) FUZZ_CHECK(header_status.message == status.message);
     return 0;
   }
   CheckWhole(scene);
+  CheckHeaderAgrees(input_path, scene, header);
   const long long voxels = static_cast<long long>(scene->xsize) * scene->ysize * scene->zsize;
   if (voxels > kMaxRoundTripVoxels) {
     DestroyScene(scene);
     return 0;
   }
 
+  // The scene is already in memory, so writing and reading it back has nothing left to fail on
+  // (a failed write would end the process, which the fuzzer reports).
+  WriteScene(scene, copy_path.c_str());
   Scene* copy = nullptr;
-  const bool copied = RunUntilFatalEnd(
-      [&] {
-        WriteScene(scene, copy_path.c_str());
-        copy = ReadScene(copy_path.c_str());
-      },
-      {kImageCoreStatus});
-  // The scene is already in memory, so writing and reading it back has nothing left to fail on.
-  FUZZ_CHECK(copied);
+  FUZZ_CHECK(TryReadScene(copy_path.c_str(), &copy).ok());
   CheckWhole(copy);
   CheckSameVoxels(scene, copy);
 

@@ -27,7 +27,7 @@ for target in "${targets[@]}"; do
   cp fuzz/corpus/"$target"/* "$corpus"/
   if [ -d fuzz/regressions/"$target" ]; then cp fuzz/regressions/"$target"/* "$corpus"/; fi
   log="$work/$target.log"
-  # Leaks are checked: the harness releases what a documented fatal end leaves behind.
+  # Leaks are checked after every input: a returning reader must release what it allocated.
   if ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" UBSAN_OPTIONS="print_stacktrace=1" \
     "$build/fuzz/fuzz_$target" "$corpus" -max_total_time="$seconds" -timeout=30 \
     -rss_limit_mb=1024 -max_len=4096 -close_fd_mask=3 -print_final_stats=1 \

@@ -1,14 +1,23 @@
 #include "imagecore/error.h"
 
 #include <cstdio>
+#include <string>
 
 #include "imagecore/fatal_exit.h"
 
 void Error(const char* msg, const char* func) {
-  std::fprintf(stderr, "Error:%s in %s\n", msg, func);
-  FatalExit(-1);
+  ExitWithStatus(ErrorStatus(msg, func));
 }
 
 void Warning(const char* msg, const char* func) {
   std::fprintf(stdout, "Warning:%s in %s\n", msg, func);
+}
+
+ReadStatus ErrorStatus(const char* msg, const char* func) {
+  return ReadStatus::Failed(-1, std::string("Error:") + msg + " in " + func);
+}
+
+void ExitWithStatus(const ReadStatus& failure) {
+  std::fprintf(stderr, "%s\n", failure.message.c_str());
+  FatalExit(failure.exit_status);
 }

@@ -14,22 +14,9 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace {
-FatalExitHook g_hook = nullptr;
-}
-
-FatalExitHook SetFatalExitHook(FatalExitHook hook) {
-  FatalExitHook previous = g_hook;
-  g_hook = hook;
-  return previous;
-}
-
 void FatalExit(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
-  if (g_hook != nullptr) {
-    g_hook(status);
-  }
 #ifdef DORVANE_HAS_LSAN
   // A fatal end releases nothing by design; what is still allocated is not a leak.
   __lsan_disable();

@@ -24,20 +24,40 @@ size_t& LimitStorage() {
 }
 
 // calloc with the module's refusal rules. n of 0 still yields a pointer that free() accepts.
-void* CheckedZeroAlloc(int n, size_t element_size, const char* owner) {
-  if (n < 0) Error(kNoMemory, owner);
+template <typename Element>
+ReadStatus TryZeroAlloc(int n, const char* owner, Element** array) {
+  *array = nullptr;
+  if (n < 0) return ErrorStatus(kNoMemory, owner);
   const size_t count = static_cast<size_t>(n);
-  if (count > AllocationLimitBytes() / element_size) Error(kNoMemory, owner);
-  void* p = std::calloc(count == 0 ? 1 : count, element_size);
-  if (p == nullptr) Error(kNoMemory, owner);
-  return p;
+  if (count > AllocationLimitBytes() / sizeof(Element)) return ErrorStatus(kNoMemory, owner);
+  void* p = std::calloc(count == 0 ? 1 : count, sizeof(Element));
+  if (p == nullptr) return ErrorStatus(kNoMemory, owner);
+  *array = static_cast<Element*>(p);
+  return ReadStatus::Ok();
 }
 
-// The element count of a record, or an Error if a size is below 1 or the count leaves int.
+// The process-ending form of a Try allocation.
+template <typename Element>
+Element* ZeroAllocOrExit(int n, const char* owner) {
+  Element* array = nullptr;
+  const ReadStatus status = TryZeroAlloc(n, owner, &array);
+  if (!status.ok()) ExitWithStatus(status);
+  return array;
+}
+
+// The element count of a record, or the failure when a size is below 1 or the count leaves int.
+ReadStatus TryCount(int a, int b, int c, const char* owner, int* count) {
+  if (a < 1 || b < 1 || c < 1) return ErrorStatus("Dimensions must be at least 1", owner);
+  if (!ElementCountFits(a, b, c)) return ErrorStatus("Too many elements for a 32-bit count", owner);
+  *count = a * b * c;
+  return ReadStatus::Ok();
+}
+
 int CheckedCount(int a, int b, int c, const char* owner) {
-  if (a < 1 || b < 1 || c < 1) Error("Dimensions must be at least 1", owner);
-  if (!ElementCountFits(a, b, c)) Error("Too many elements for a 32-bit count", owner);
-  return a * b * c;
+  int count = 0;
+  const ReadStatus status = TryCount(a, b, c, owner, &count);
+  if (!status.ok()) ExitWithStatus(status);
+  return count;
 }
 
 template <typename Record>
@@ -64,37 +84,66 @@ void SetAllocationLimitBytes(size_t bytes) {
   LimitStorage() = bytes;
 }
 
+ReadStatus TryAllocUCharArray(int n, unsigned char** array) {
+  return TryZeroAlloc(n, "AllocUCharArray", array);
+}
+
+ReadStatus TryAllocUShortArray(int n, unsigned short** array) {
+  return TryZeroAlloc(n, "AllocUShortArray", array);
+}
+
+ReadStatus TryAllocIntArray(int n, int** array) {
+  return TryZeroAlloc(n, "AllocIntArray", array);
+}
+
 unsigned char* AllocUCharArray(int n) {
-  return static_cast<unsigned char*>(CheckedZeroAlloc(n, sizeof(unsigned char), "AllocUCharArray"));
+  return ZeroAllocOrExit<unsigned char>(n, "AllocUCharArray");
 }
 
 unsigned short* AllocUShortArray(int n) {
-  return static_cast<unsigned short*>(
-      CheckedZeroAlloc(n, sizeof(unsigned short), "AllocUShortArray"));
+  return ZeroAllocOrExit<unsigned short>(n, "AllocUShortArray");
 }
 
 int* AllocIntArray(int n) {
-  return static_cast<int*>(CheckedZeroAlloc(n, sizeof(int), "AllocIntArray"));
+  return ZeroAllocOrExit<int>(n, "AllocIntArray");
 }
 
 double* AllocDoubleArray(int n) {
-  return static_cast<double*>(CheckedZeroAlloc(n, sizeof(double), "AllocDoubleArray"));
+  return ZeroAllocOrExit<double>(n, "AllocDoubleArray");
 }
 
-Scene* CreateScene(int xsize, int ysize, int zsize) {
-  const int n = CheckedCount(xsize, ysize, zsize, "CreateScene");
-  Scene* scene = AllocRecord<Scene>("CreateScene");
-  scene->data = AllocIntArray(n);
+ReadStatus TryCreateScene(int xsize, int ysize, int zsize, Scene** created) {
+  *created = nullptr;
+  int n = 0;
+  ReadStatus status = TryCount(xsize, ysize, zsize, "CreateScene", &n);
+  if (!status.ok()) return status;
+  Scene* scene = static_cast<Scene*>(std::calloc(1, sizeof(Scene)));
+  if (scene == nullptr) return ErrorStatus(kNoMemory, "CreateScene");
+  // The arrays are asked for in the order the process-ending form always used, so that both
+  // forms name the same allocator when one is refused.
+  status = TryAllocIntArray(n, &scene->data);
+  if (status.ok()) status = TryAllocIntArray(ysize, &scene->row_offset);
+  if (status.ok()) status = TryAllocIntArray(zsize, &scene->slice_offset);
+  if (!status.ok()) {
+    DestroyScene(scene);
+    return status;
+  }
   scene->xsize = xsize;
   scene->ysize = ysize;
   scene->zsize = zsize;
   scene->dx = scene->dy = scene->dz = 1.0f;
-  scene->row_offset = AllocIntArray(ysize);
-  scene->slice_offset = AllocIntArray(zsize);
   scene->max_value = 0;
   for (int y = 1; y < ysize; ++y) scene->row_offset[y] = scene->row_offset[y - 1] + xsize;
   const int plane = xsize * ysize;
   for (int z = 1; z < zsize; ++z) scene->slice_offset[z] = scene->slice_offset[z - 1] + plane;
+  *created = scene;
+  return ReadStatus::Ok();
+}
+
+Scene* CreateScene(int xsize, int ysize, int zsize) {
+  Scene* scene = nullptr;
+  const ReadStatus status = TryCreateScene(xsize, ysize, zsize, &scene);
+  if (!status.ok()) ExitWithStatus(status);
   return scene;
 }
 

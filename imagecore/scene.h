@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 
+#include "imagecore/read_status.h"
+
 // Scene (3-D volume), Image (2-D picture) and Curve records, their create/destroy pairs and the
-// zero-filling array allocators. Every failure here is fatal (see error.h): nothing returns null.
+// zero-filling array allocators. The plain forms end the process on failure (see error.h) and
+// never return null; the Try forms that the readers build on return the same failure instead.
 
 struct Scene {
   int* data;          // xsize*ysize*zsize voxels, x fastest, then y, then z
@@ -43,6 +46,10 @@ bool ElementCountFits(int a, int b, int c);
 // Returns a new zero-filled scene owned by the caller (voxel sizes 1.0, max_value 0).
 // A dimension below 1, or a voxel count beyond 32-bit signed, ends the process.
 Scene* CreateScene(int xsize, int ysize, int zsize);
+// The same, returning its failure: on success *scene is the new scene, on failure it is null,
+// nothing is left allocated and the status carries the message CreateScene would print (status
+// -1; "Error:Cannot allocate memory space in AllocIntArray" for voxels beyond the limit).
+ReadStatus TryCreateScene(int xsize, int ysize, int zsize, Scene** scene);
 // Releases the scene and sets the caller's pointer to null; null is left alone.
 void DestroyScene(Scene*& scene);
 
@@ -61,6 +68,11 @@ unsigned char* AllocUCharArray(int n);
 unsigned short* AllocUShortArray(int n);
 int* AllocIntArray(int n);
 double* AllocDoubleArray(int n);
+// The same checks, returning the failure (status -1, the message the plain form prints) with
+// *array null instead of ending the process.
+ReadStatus TryAllocUCharArray(int n, unsigned char** array);
+ReadStatus TryAllocUShortArray(int n, unsigned short** array);
+ReadStatus TryAllocIntArray(int n, int** array);
 
 // The largest array, in bytes, that the allocators above will attempt. Defaults to the machine's
 // physical memory, so that a size read from a hostile file ends the process instead of swapping.

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "imagecore/error.h"
-#include "imagecore/fatal_exit.h"
 #include "imagecore/intensity.h"
+#include "imagecore/regular_file.h"
 
 namespace {
 
@@ -71,15 +71,9 @@ bool ReadFloat(FILE* fp, float* value) {
   return *end == '\0';
 }
 
-struct ScnHeader {
-  int xsize, ysize, zsize;
-  float dx, dy, dz;
-  int depth;
-};
-
 // Parses everything after the magic word, leaving the stream at the first data byte. Every
 // number is checked before the caller allocates anything from it.
-void ReadHeaderNumbers(FILE* fp, ScnHeader* h) {
+ReadStatus ReadHeaderNumbers(FILE* fp, SceneHeader* h) {
   const char* failure = nullptr;
   if (!ReadInt(fp, &h->xsize) || !ReadInt(fp, &h->ysize) || !ReadInt(fp, &h->zsize) ||
       h->xsize < 1 || h->ysize < 1 || h->zsize < 1) {
@@ -91,29 +85,63 @@ void ReadHeaderNumbers(FILE* fp, ScnHeader* h) {
   } else if (!ReadInt(fp, &h->depth)) {
     failure = "Invalid bit depth in SCN header";
   }
-  if (failure != nullptr) {
-    std::fclose(fp);
-    Error(failure, "ReadScene");
-  }
+  if (failure != nullptr) return ErrorStatus(failure, "ReadScene");
   std::fgetc(fp);  // the separator after the depth, whatever byte it is
+  h->data_offset = std::ftell(fp);
+  return ReadStatus::Ok();
 }
 
-void ReadSamples8(FILE* fp, int* voxels, int n) {
-  unsigned char* samples = AllocUCharArray(n);
+// Opens `path` and reads its header, leaving *fp at the first data byte. On failure *fp is null
+// and nothing is left open.
+ReadStatus OpenAndReadHeader(const char* path, FILE** fp, SceneHeader* header) {
+  *fp = nullptr;
+  FILE* stream = nullptr;
+  switch (OpenInputFile(path, &stream)) {
+    case InputOpen::kOpened:
+      break;
+    case InputOpen::kCannotOpen:
+      return ErrorStatus("Cannot open file", "ReadScene");
+    case InputOpen::kSpecial:
+      return ErrorStatus("Not a regular file", "ReadScene");
+  }
+  // Longer than the magic, so that a word that merely starts with it still fails the test.
+  char magic[16];
+  ReadStatus status;
+  if (!ReadWord(stream, magic, sizeof magic) || std::strcmp(magic, "SCN") != 0) {
+    status = ReadStatus::Failed(-1, "Input scene must be SCN");
+  } else {
+    status = ReadHeaderNumbers(stream, header);
+  }
+  if (!status.ok()) {
+    std::fclose(stream);
+    return status;
+  }
+  *fp = stream;
+  return status;
+}
+
+ReadStatus ReadSamples8(FILE* fp, int* voxels, int n) {
+  unsigned char* samples = nullptr;
+  const ReadStatus status = TryAllocUCharArray(n, &samples);
+  if (!status.ok()) return status;
   const size_t got = std::fread(samples, 1, static_cast<size_t>(n), fp);
   // Voxels beyond a short file keep the scene's zeros.
   for (size_t i = 0; i < got; ++i) voxels[i] = samples[i];
   std::free(samples);
+  return status;
 }
 
-void ReadSamples16(FILE* fp, int* voxels, int n) {
-  unsigned short* samples = AllocUShortArray(n);
+ReadStatus ReadSamples16(FILE* fp, int* voxels, int n) {
+  unsigned short* samples = nullptr;
+  const ReadStatus status = TryAllocUShortArray(n, &samples);
+  if (!status.ok()) return status;
   const size_t got = std::fread(samples, 2, static_cast<size_t>(n), fp);
   if (kHostIsBigEndian) {
     for (size_t i = 0; i < got; ++i) samples[i] = __builtin_bswap16(samples[i]);
   }
   for (size_t i = 0; i < got; ++i) voxels[i] = samples[i];
   std::free(samples);
+  return status;
 }
 
 void ReadSamples32(FILE* fp, int* voxels, int n) {
@@ -166,36 +194,54 @@ void WriteSamples32(FILE* fp, const int* voxels, int n) {
 
 }  // namespace
 
-Scene* ReadScene(const char* path) {
-  FILE* fp = std::fopen(path, "rb");
-  if (fp == nullptr) Error("Cannot open file", "ReadScene");
+ReadStatus TryReadSceneHeader(const char* path, SceneHeader* header) {
+  FILE* fp = nullptr;
+  const ReadStatus status = OpenAndReadHeader(path, &fp, header);
+  if (fp != nullptr) std::fclose(fp);
+  return status;
+}
 
-  // Longer than the magic, so that a word that merely starts with it still fails the test.
-  char magic[16];
-  if (!ReadWord(fp, magic, sizeof magic) || std::strcmp(magic, "SCN") != 0) {
-    std::fclose(fp);
-    std::fprintf(stderr, "Input scene must be SCN\n");
-    FatalExit(-1);
-  }
+ReadStatus TryReadScene(const char* path, Scene** read, SceneHeader* header_out) {
+  *read = nullptr;
+  FILE* fp = nullptr;
+  SceneHeader header;
+  ReadStatus status = OpenAndReadHeader(path, &fp, &header);
+  if (!status.ok()) return status;
 
-  ScnHeader header;
-  ReadHeaderNumbers(fp, &header);
-
-  Scene* scene = CreateScene(header.xsize, header.ysize, header.zsize);
-  scene->dx = header.dx;
-  scene->dy = header.dy;
-  scene->dz = header.dz;
-  const int n = header.xsize * header.ysize * header.zsize;
-  if (header.depth == 8) {
-    ReadSamples8(fp, scene->data, n);
-  } else if (header.depth == 16) {
-    ReadSamples16(fp, scene->data, n);
-  } else {
-    Warning("32-bit data. Values may be wrong (little/big endian byte ordering)", "ReadScene");
-    ReadSamples32(fp, scene->data, n);
+  Scene* scene = nullptr;
+  status = TryCreateScene(header.xsize, header.ysize, header.zsize, &scene);
+  if (status.ok()) {
+    scene->dx = header.dx;
+    scene->dy = header.dy;
+    scene->dz = header.dz;
+    const int n = header.xsize * header.ysize * header.zsize;
+    if (header.depth == 8) {
+      status = ReadSamples8(fp, scene->data, n);
+    } else if (header.depth == 16) {
+      status = ReadSamples16(fp, scene->data, n);
+    } else {
+      ReadSamples32(fp, scene->data, n);
+    }
   }
   std::fclose(fp);
+  if (!status.ok()) {
+    DestroyScene(scene);
+    return status;
+  }
   MaximumValue3(scene);
+  *read = scene;
+  if (header_out != nullptr) *header_out = header;
+  return status;
+}
+
+Scene* ReadScene(const char* path) {
+  Scene* scene = nullptr;
+  SceneHeader header;
+  const ReadStatus status = TryReadScene(path, &scene, &header);
+  if (!status.ok()) ExitWithStatus(status);
+  if (header.depth != 8 && header.depth != 16) {
+    Warning("32-bit data. Values may be wrong (little/big endian byte ordering)", "ReadScene");
+  }
   return scene;
 }
 

@@ -15,8 +15,9 @@ const char kHelp[] =
     "Converts an Analyze 7.5 volume (INPUT.hdr and the .img file beside it) into the SCN file\n"
     "OUTPUT.scn with 8, 16 (the default) or 32 bits per sample.\n"
     "\n"
-    "Exit status: 0 converted; 1 wrong arguments; 2 input unreadable or not supported, or output\n"
-    "not writable; 3 out of memory; 4 read or write error, or unknown data type.\n";
+    "Exit status: 0 converted; 1 wrong arguments; 2 input unreadable, not a regular file or not\n"
+    "supported, or output not writable or the same file as an input; 3 out of memory; 4 read or\n"
+    "write error, or unknown data type.\n";
 
 int UsageError(const char* problem) {
   std::fprintf(stderr, "ana2scn: %s\n%s", problem, kUsage);

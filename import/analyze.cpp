@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "imagecore/error.h"
+#include "imagecore/regular_file.h"
 #include "import/fio.h"
 #include "import/import_failure.h"
 #include "import/sample_conversion.h"
@@ -28,23 +30,45 @@ struct FreeBuffer {
 };
 using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
 
-[[noreturn]] void ReadError() {
-  ImportFailure(4, "** read error.\n");
+ReadStatus ReadError() {
+  return ImportFailed(4, "** read error.");
 }
-[[noreturn]] void WriteError() {
-  ImportFailure(4, "** write error.\n");
+ReadStatus WriteError() {
+  return ImportFailed(4, "** write error.");
 }
 
 // The image file sits beside the header under the same name; its extension is tried in the
-// three spellings that occur in practice.
-File OpenImageFile(const char* hdr_path) {
-  std::string name(hdr_path);
-  if (name.size() < 3) return nullptr;
-  for (const char* extension : {"img", "IMG", "Img"}) {
-    name.replace(name.size() - 3, 3, extension);
-    if (FILE* fp = std::fopen(name.c_str(), "rb")) return File(fp);
+// three spellings that occur in practice. On success *image is open and *name is its path.
+ReadStatus OpenImageFile(const char* hdr_path, File* image, std::string* name) {
+  std::string candidate(hdr_path);
+  if (candidate.size() >= 3) {
+    for (const char* extension : {"img", "IMG", "Img"}) {
+      candidate.replace(candidate.size() - 3, 3, extension);
+      FILE* fp = nullptr;
+      const InputOpen opened = OpenInputFile(candidate.c_str(), &fp);
+      if (opened == InputOpen::kSpecial) {
+        return ImportFailed(2, "** %s is not a regular file.", candidate.c_str());
+      }
+      if (opened == InputOpen::kOpened) {
+        image->reset(fp);
+        *name = candidate;
+        return ReadStatus::Ok();
+      }
+    }
   }
-  return nullptr;
+  return ImportFailed(2, "** unable to open .img file.");
+}
+
+// Converting onto one of the inputs would destroy it while it is being read.
+ReadStatus CheckOutputIsNoInput(const char* out_path, const char* hdr_path,
+                                const std::string& image_path) {
+  for (const char* input : {hdr_path, image_path.c_str()}) {
+    if (IsSameFile(out_path, input)) {
+      return ImportFailed(2, "** %s is the same file as %s, I won't overwrite it.", out_path,
+                          input);
+    }
+  }
+  return ReadStatus::Ok();
 }
 
 // How samples are read from the file; 32-bit integers and floats are read alike.
@@ -55,12 +79,19 @@ SampleKind StoredKindOf(const AnalyzeHeader& h) {
 }
 
 // How samples are converted; refuses 32-bit samples of an unknown type.
-SampleKind SampleKindOf(const AnalyzeHeader& h) {
-  if (h.bitpix == 8) return SampleKind::kUnsigned8;
-  if (h.bitpix == 16) return SampleKind::kSigned16;
-  if (h.datatype == 8) return SampleKind::kSigned32;
-  if (h.datatype == 16) return SampleKind::kFloat32;
-  ImportFailure(4, "** unknown datatype %d.\n", h.datatype);
+ReadStatus SampleKindOf(const AnalyzeHeader& h, SampleKind* kind) {
+  if (h.bitpix == 8) {
+    *kind = SampleKind::kUnsigned8;
+  } else if (h.bitpix == 16) {
+    *kind = SampleKind::kSigned16;
+  } else if (h.datatype == 8) {
+    *kind = SampleKind::kSigned32;
+  } else if (h.datatype == 16) {
+    *kind = SampleKind::kFloat32;
+  } else {
+    return ImportFailed(4, "** unknown datatype %d.", h.datatype);
+  }
+  return ReadStatus::Ok();
 }
 
 bool IsOutputDepth(int bits) {
@@ -71,20 +102,24 @@ bool IsOutputDepth(int bits) {
 // that holds a block both as stored and as converted.
 class RowBlocks {
  public:
-  RowBlocks(FILE* image, SampleKind stored_kind, bool swap, int bits)
+  RowBlocks(const AnalyzeHeader& header, FILE* image, SampleKind stored_kind, bool swap, int bits)
       : image_(image),
         stored_bytes_(StoredSampleBytes(stored_kind)),
         swap_(swap),
-        columns_(hdr.dim[1]),
-        rows_(hdr.dim[2]) {
+        columns_(header.dim[1]),
+        rows_(header.dim[2]),
+        slices_(header.dim[3]) {
     const int sample_bytes =
         IsOutputDepth(bits) ? ConversionBytesPerSample(stored_kind, bits) : stored_bytes_;
     const long row_bytes = static_cast<long>(sample_bytes) * columns_;
     block_rows_ = static_cast<int>(std::max(1L, std::min<long>(rows_, kBlockBytes / row_bytes)));
     buffer_.reset(static_cast<unsigned char*>(std::malloc(row_bytes * block_rows_)));
-    if (!buffer_) ImportFailure(3, "** malloc error.\n");
   }
 
+  // False when the buffer could not be allocated.
+  bool ready() const { return buffer_ != nullptr; }
+  int rows() const { return rows_; }
+  int slices() const { return slices_; }
   int block_rows() const { return block_rows_; }
   int columns() const { return columns_; }
   bool swap() const { return swap_; }
@@ -103,21 +138,21 @@ class RowBlocks {
   bool swap_;
   int columns_;
   int rows_;
+  int slices_;
   int block_rows_;
   Buffer buffer_;
 };
 
-VolumeMaximum FindMaximum(RowBlocks& blocks, SampleKind kind) {
-  VolumeMaximum maximum;
-  const int rows = hdr.dim[2];
-  for (int z = 0; z < hdr.dim[3]; ++z) {
+ReadStatus FindMaximum(RowBlocks& blocks, SampleKind kind, VolumeMaximum* maximum) {
+  const int rows = blocks.rows();
+  for (int z = 0; z < blocks.slices(); ++z) {
     for (int y0 = 0; y0 < rows; y0 += blocks.block_rows()) {
       const int count = std::min(blocks.block_rows(), rows - y0);
-      if (blocks.Read(count) < count) ReadError();
-      UpdateMaximum(blocks.data(), count * blocks.columns(), kind, blocks.swap(), maximum);
+      if (blocks.Read(count) < count) return ReadError();
+      UpdateMaximum(blocks.data(), count * blocks.columns(), kind, blocks.swap(), *maximum);
     }
   }
-  return maximum;
+  return ReadStatus::Ok();
 }
 
 // Exchanges two equal, separate byte ranges through a small stack area.
@@ -139,28 +174,83 @@ void ReverseRows(unsigned char* rows, int count, long row_bytes) {
   }
 }
 
-void ConvertRows(RowBlocks& blocks, SampleKind kind, const VolumeMaximum& maximum, FILE* out,
-                 int bits, long data_start) {
-  const int rows = hdr.dim[2];
-  for (int z = 0; z < hdr.dim[3]; ++z) {
+ReadStatus ConvertRows(const AnalyzeHeader& header, RowBlocks& blocks, SampleKind kind,
+                       const VolumeMaximum& maximum, FILE* out, int bits, long data_start) {
+  const int rows = blocks.rows();
+  for (int z = 0; z < blocks.slices(); ++z) {
     for (int y0 = 0; y0 < rows; y0 += blocks.block_rows()) {
       const int count = std::min(blocks.block_rows(), rows - y0);
       const int complete = blocks.Read(count);
       // A depth with no conversion fails at the first row that was read in full.
-      if (!IsOutputDepth(bits) && complete > 0) WriteError();
-      if (complete < count) ReadError();
+      if (!IsOutputDepth(bits) && complete > 0) return WriteError();
+      if (complete < count) return ReadError();
       const int samples = count * blocks.columns();
       ConvertSamples(blocks.data(), samples, kind, blocks.swap(), bits, maximum);
       ReverseRows(blocks.data(), count, static_cast<long>(blocks.columns()) * (bits / 8));
       // The block's last row comes first in the output, and its rows follow one another there.
-      if (fgoto_0(0, y0 + count - 1, z, out, bits, data_start) != 0) WriteError();
+      if (SeekFlippedVoxel(header, 0, y0 + count - 1, z, out, bits, data_start) != 0) {
+        return WriteError();
+      }
       const size_t written = std::fwrite(blocks.data(), bits / 8, samples, out);
-      if (written != static_cast<size_t>(samples)) WriteError();
+      if (written != static_cast<size_t>(samples)) return WriteError();
     }
   }
+  return ReadStatus::Ok();
 }
 
 }  // namespace
+
+ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_path,
+                                  const char* out_path, int bits) {
+  File image;
+  std::string image_path;
+  ReadStatus status = OpenImageFile(hdr_path, &image, &image_path);
+  if (!status.ok()) return status;
+  status = CheckOutputIsNoInput(out_path, hdr_path, image_path);
+  if (!status.ok()) return status;
+
+  File out(std::fopen(out_path, "wb"));
+  if (!out) return ImportFailed(2, "** unable to open %s for writing.", out_path);
+
+  if (std::fprintf(out.get(), "SCN\n%d %d %d\n%.4f %.4f %.4f\n%d\n", header.dim[1], header.dim[2],
+                   header.dim[3], header.pixdim[0], header.pixdim[1], header.pixdim[2], bits) < 0) {
+    return WriteError();
+  }
+  const long data_start = std::ftell(out.get());
+
+  if (fio_big_endian < 0) fio_init();
+  const bool swap = (header.big_endian != 0) != (fio_big_endian != 0);
+  RowBlocks blocks(header, image.get(), StoredKindOf(header), swap, bits);
+  if (!blocks.ready()) return ImportFailed(3, "** malloc error.");
+  SampleKind kind = SampleKind::kUnsigned8;
+  status = SampleKindOf(header, &kind);
+  if (!status.ok()) return status;
+  VolumeMaximum maximum;
+  if (header.bitpix == 32) {
+    if (kind == SampleKind::kFloat32) {
+      std::fprintf(stderr, "warning: converting floating-point data to integer.\n");
+    }
+    status = FindMaximum(blocks, kind, &maximum);
+    if (!status.ok()) return status;
+    if (std::fseek(image.get(), 0, SEEK_SET) != 0) return ReadError();
+  }
+  status = ConvertRows(header, blocks, kind, maximum, out.get(), bits, data_start);
+  if (!status.ok()) return status;
+
+  image.reset();
+  // Buffered samples reach the disk only here, so a failed close is a failed write.
+  if (std::fclose(out.release()) != 0) return WriteError();
+  return ReadStatus::Ok();
+}
+
+ReadStatus TryConvertAnalyze(const char* hdr_path, const char* out_path, int bits,
+                             AnalyzeHeader* header_out) {
+  AnalyzeHeader header;
+  const ReadStatus status = TryReadAnalyzeHeader(hdr_path, &header);
+  if (!status.ok()) return status;
+  if (header_out != nullptr) *header_out = header;
+  return TryConvertAnalyzeImage(header, hdr_path, out_path, bits);
+}
 
 int read_analyze(const char* hdr_path, const char* out_path, int bits) {
   read_hdr(hdr_path, bits);
@@ -168,43 +258,17 @@ int read_analyze(const char* hdr_path, const char* out_path, int bits) {
 }
 
 int read_img(const char* hdr_path, const char* out_path, int bits) {
-  File image = OpenImageFile(hdr_path);
-  if (!image) ImportFailure(2, "** unable to open .img file.\n");
-
-  File out(std::fopen(out_path, "wb"));
-  if (!out) ImportFailure(2, "** unable to open %s for writing.\n", out_path);
-
-  if (std::fprintf(out.get(), "SCN\n%d %d %d\n%.4f %.4f %.4f\n%d\n", hdr.dim[1], hdr.dim[2],
-                   hdr.dim[3], hdr.pixdim[0], hdr.pixdim[1], hdr.pixdim[2], bits) < 0) {
-    WriteError();
-  }
-  const long data_start = std::ftell(out.get());
-
-  if (fio_big_endian < 0) fio_init();
-  const bool swap = (hdr.big_endian != 0) != (fio_big_endian != 0);
-  RowBlocks blocks(image.get(), StoredKindOf(hdr), swap, bits);
-  const SampleKind kind = SampleKindOf(hdr);
-  VolumeMaximum maximum;
-  if (hdr.bitpix == 32) {
-    if (kind == SampleKind::kFloat32) {
-      std::fprintf(stderr, "warning: converting floating-point data to integer.\n");
-    }
-    maximum = FindMaximum(blocks, kind);
-    if (std::fseek(image.get(), 0, SEEK_SET) != 0) ReadError();
-  }
-  ConvertRows(blocks, kind, maximum, out.get(), bits, data_start);
-
-  image.reset();
-  // Buffered samples reach the disk only here, so a failed close is a failed write.
-  if (std::fclose(out.release()) != 0) WriteError();
+  const ReadStatus status = TryConvertAnalyzeImage(hdr, hdr_path, out_path, bits);
+  if (!status.ok()) ExitWithStatus(status);
   return 0;
 }
 
-int fgoto_0(int x, int y, int z, FILE* fp, int bits, long base) {
+int SeekFlippedVoxel(const AnalyzeHeader& header, int x, int y, int z, FILE* fp, int bits,
+                     long base) {
   // Every step is checked: the offset of a voxel outside the volume, or past what a long holds,
   // is refused rather than wrapped.
-  const std::int64_t columns = hdr.dim[1];
-  const std::int64_t rows = hdr.dim[2];
+  const std::int64_t columns = header.dim[1];
+  const std::int64_t rows = header.dim[2];
   std::int64_t row_start, slice_start, voxel, offset;
   if (base < 0 || __builtin_mul_overflow(columns, rows - 1 - y, &row_start) ||
       __builtin_mul_overflow(columns * rows, static_cast<std::int64_t>(z), &slice_start) ||
@@ -216,4 +280,8 @@ int fgoto_0(int x, int y, int z, FILE* fp, int bits, long base) {
     return -1;
   }
   return std::fseek(fp, static_cast<long>(offset), SEEK_SET);
+}
+
+int fgoto_0(int x, int y, int z, FILE* fp, int bits, long base) {
+  return SeekFlippedVoxel(hdr, x, y, z, fp, bits, base);
 }

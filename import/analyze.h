@@ -1,7 +1,11 @@
 #pragma once
-// Conversion of an Analyze 7.5 header/image pair into an SCN file. Every failure writes one
-// "** ..." line to standard error and ends the process (status 2, 3 or 4) through FatalExit.
+// Conversion of an Analyze 7.5 header/image pair into an SCN file, in two forms. The Try forms
+// return their outcome: on failure a status (2, 3 or 4) and one "** ..." line, with every file
+// they opened closed and every block they allocated released. The lower-case forms print that
+// line to standard error and end the process with that status.
 #include <cstdio>
+
+#include "imagecore/read_status.h"
 
 struct AnalyzeHeader {
   int sizeof_hdr;   // 348 once accepted
@@ -12,8 +16,27 @@ struct AnalyzeHeader {
   int datatype;     // sample type code (consulted for 32-bit samples)
 };
 
-// The last accepted header.
+// The last header accepted by read_hdr (the Try forms never touch it).
 extern AnalyzeHeader hdr;
+
+// Reads and checks the header file at `hdr_path` into *header: byte order found from sizeof_hdr,
+// a 3-D volume (or 4-D of one time point), 8, 16 or 32 bits per sample, every size at least 1 and
+// a sample count that the conversion can address. Prints nothing, allocates nothing and leaves
+// nothing open; *header is changed only on success. A FIFO, socket or device is refused without
+// waiting on it. Status 2 on every failure.
+ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header);
+
+// Writes the SCN file `out_path` with `bits` per sample from the image file beside `hdr_path`
+// (extension img, IMG or Img), whose layout `header` describes. An output that is the header or
+// the image file itself (links included) is refused before anything is opened for writing. A
+// failure after the output was opened leaves it incomplete; the caller removes it if it wants.
+// Prints only the import's warning about floating-point samples on standard error.
+ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_path,
+                                  const char* out_path, int bits);
+
+// Both steps: the header, then the conversion. The accepted header goes to *header when given.
+ReadStatus TryConvertAnalyze(const char* hdr_path, const char* out_path, int bits,
+                             AnalyzeHeader* header = nullptr);
 
 // Converts the pair named by `hdr_path` (ending in "hdr") into the SCN file `out_path` with
 // `bits` (8, 16 or 32) per sample. Returns 0 once the file is complete.
@@ -22,5 +45,9 @@ int read_analyze(const char* hdr_path, const char* out_path, int bits);
 void read_hdr(const char* hdr_path, int bits);
 // Writes the SCN file from the image file beside hdr_path; returns the result of closing it.
 int read_img(const char* hdr_path, const char* out_path, int bits);
-// Seeks `fp` to voxel (x, y, z) of a row-flipped data area that starts at `base`.
+// Seeks `fp` to voxel (x, y, z), laid out as `header` says, of a row-flipped data area that
+// starts at `base`; 0 on success, -1 for an offset that is out of range.
+int SeekFlippedVoxel(const AnalyzeHeader& header, int x, int y, int z, FILE* fp, int bits,
+                     long base);
+// The same for the header read last by read_hdr.
 int fgoto_0(int x, int y, int z, FILE* fp, int bits, long base);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "imagecore/error.h"
+#include "imagecore/regular_file.h"
 #include "import/analyze.h"
 #include "import/fio.h"
 #include "import/import_failure.h"
@@ -17,23 +19,31 @@ constexpr std::int64_t kScnHeaderAllowance = 256;
 
 // The conversion counts samples in int and addresses them as long byte offsets; a volume
 // beyond either would wrap, so it is refused before anything is allocated or written.
-void CheckVolumeSize(const AnalyzeHeader& h) {
+ReadStatus CheckVolumeSize(const AnalyzeHeader& h) {
   if (h.dim[1] < 1 || h.dim[2] < 1 || h.dim[3] < 1) {
-    ImportFailure(2, "** This volume has a dimension below 1, I can't convert it.\n");
+    return ImportFailed(2, "** This volume has a dimension below 1, I can't convert it.");
   }
   const std::int64_t samples = static_cast<std::int64_t>(h.dim[1]) * h.dim[2] * h.dim[3];
   const bool fits_int = samples <= INT_MAX;
   const bool fits_long = samples <= (LONG_MAX - kScnHeaderAllowance) / 4;
   if (!fits_int || !fits_long) {
-    ImportFailure(2, "** This volume has too many samples, I can't convert it.\n");
+    return ImportFailed(2, "** This volume has too many samples, I can't convert it.");
   }
+  return ReadStatus::Ok();
 }
 
 }  // namespace
 
-void read_hdr(const char* hdr_path, int /*bits*/) {
-  FILE* fp = std::fopen(hdr_path, "rb");
-  if (fp == nullptr) ImportFailure(2, "** unable to open %s for reading.\n", hdr_path);
+ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header) {
+  FILE* fp = nullptr;
+  switch (OpenInputFile(hdr_path, &fp)) {
+    case InputOpen::kOpened:
+      break;
+    case InputOpen::kCannotOpen:
+      return ImportFailed(2, "** unable to open %s for reading.", hdr_path);
+    case InputOpen::kSpecial:
+      return ImportFailed(2, "** %s is not a regular file.", hdr_path);
+  }
 
   AnalyzeHeader h{};
   int order = 0;
@@ -44,7 +54,7 @@ void read_hdr(const char* hdr_path, int /*bits*/) {
   }
   if (h.sizeof_hdr != kAnalyzeHeaderSize) {
     std::fclose(fp);
-    ImportFailure(2, "** This is not an Analyze header.\n");
+    return ImportFailed(2, "** This is not an Analyze header.");
   }
 
   h.datatype = fio_abs_read_16(fp, 70, order);
@@ -54,17 +64,26 @@ void read_hdr(const char* hdr_path, int /*bits*/) {
   std::fclose(fp);
 
   if (h.dim[0] == 4 && h.dim[4] != 1) {
-    ImportFailure(2, "** This file has a 3D time series, I can't convert it.\n");
+    return ImportFailed(2, "** This file has a 3D time series, I can't convert it.");
   }
   if (h.dim[0] != 3 && h.dim[0] != 4) {
-    ImportFailure(2, "** This file is not a 3D volume, I can't convert it.\n");
+    return ImportFailed(2, "** This file is not a 3D volume, I can't convert it.");
   }
   if (h.bitpix != 8 && h.bitpix != 16 && h.bitpix != 32) {
-    ImportFailure(2, "** This is %d-bit data, only 8-, 16-bit and 32-bit data are supported.\n",
-                  h.bitpix);
+    return ImportFailed(2, "** This is %d-bit data, only 8-, 16-bit and 32-bit data are supported.",
+                        h.bitpix);
   }
-  CheckVolumeSize(h);
+  const ReadStatus size = CheckVolumeSize(h);
+  if (!size.ok()) return size;
 
   h.big_endian = order;
+  *header = h;
+  return ReadStatus::Ok();
+}
+
+void read_hdr(const char* hdr_path, int /*bits*/) {
+  AnalyzeHeader h;
+  const ReadStatus status = TryReadAnalyzeHeader(hdr_path, &h);
+  if (!status.ok()) ExitWithStatus(status);
   hdr = h;
 }

@@ -2,13 +2,17 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
-#include "imagecore/fatal_exit.h"
-
-void ImportFailure(int status, const char* format, ...) {
+ReadStatus ImportFailed(int status, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
   va_end(args);
-  FatalExit(status);
+  return ReadStatus::Failed(status, std::move(text));
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The Analyze import's one way to fail: a single "** ..." line on standard error, then the end
-// of the process through FatalExit.
+// The Analyze import's failures: one "** ..." line and the status the converter exits with.
+#include "imagecore/read_status.h"
 
-// Prints the printf-style message to standard error and ends the process with `status`.
-[[noreturn]] void ImportFailure(int status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// The failure with `status` and the printf-style message (one line, without its line break).
+ReadStatus ImportFailed(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,7 +1,7 @@
-// A file that declares a volume beyond the allocation cap must end with the reader's documented
+// A file that declares a volume beyond the allocation cap must fail with the reader's documented
 // message and status before anything of that size is requested, however much memory the machine
-// has. The cap is lowered to 64 MiB so that the declared volumes would fit in memory if the cap
-// were not consulted.
+// has: through the returning readers, and through the process-ending ones with their exit. The cap
+// is lowered to 64 MiB so that the declared volumes would fit in memory if it were not consulted.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "imagecore/fatal_exit.h"
+#include "imagecore/error.h"
 #include "imagecore/scene.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
@@ -19,14 +19,14 @@ namespace {
 
 constexpr std::size_t kLimit = 64u << 20;
 
-// Hook for the child of a death test: a request above the cap adds a line to standard
-// error, so the exact-message match fails; then the fatal end goes on as the program's own.
-void ReportLargeRequestThenExit(int status) {
+// Ends the child of a death test with the reader's failure, as its process-ending form does, but
+// adds a line to standard error after a request above the cap, so that the exact-message match
+// fails.
+[[noreturn]] void ExitLikeTheReader(const ReadStatus& status) {
   if (LargestAllocationRequest() > kLimit) {
     std::fprintf(stderr, "requested %zu bytes\n", LargestAllocationRequest());
   }
-  SetFatalExitHook(nullptr);
-  FatalExit(status);
+  ExitWithStatus(status);
 }
 
 class AllocationCapDeathTest : public ::testing::Test {
@@ -57,8 +57,10 @@ class AllocationCapDeathTest : public ::testing::Test {
 
 void ReadSceneUnderCap(const std::string& path) {
   SetAllocationLimitBytes(kLimit);
-  SetFatalExitHook(ReportLargeRequestThenExit);
-  ReadScene(path.c_str());
+  Scene* scene = nullptr;
+  const ReadStatus status = TryReadScene(path.c_str(), &scene);
+  if (status.ok()) DestroyScene(scene);
+  ExitLikeTheReader(status);
 }
 
 struct SceneCase {
@@ -112,8 +114,7 @@ std::string AnalyzeHeaderBytes(short x, short y, short z) {
 
 void ImportUnderCap(const std::string& header_path, const std::string& output_path) {
   SetAllocationLimitBytes(kLimit);
-  SetFatalExitHook(ReportLargeRequestThenExit);
-  read_analyze(header_path.c_str(), output_path.c_str(), 16);
+  ExitLikeTheReader(TryConvertAnalyze(header_path.c_str(), output_path.c_str(), 16));
 }
 
 // The import converts row by row and never holds the volume, so its guard is the sample count:

@@ -7,6 +7,7 @@
 
 #include "analyze_pair.h"
 #include "import/analyze.h"
+#include "open_files.h"
 
 namespace {
 
@@ -44,8 +45,9 @@ class AnalyzeFailureTest : public ::testing::Test {
   std::string out_;
 };
 
-TEST_F(AnalyzeFailureTest, EachFailureEndsWithItsMessageAndStatus) {
-  const std::vector<FailureCase> cases = {
+// Every way a pair can fail, with the exact standard error of the process-ending form.
+std::vector<FailureCase> FailureCases() {
+  return {
       {"not 348 in either order", [](AnalyzePair& p) { p.sizeof_hdr = 347; }, 16, 2,
        "** This is not an Analyze header.\n", false},
       {"header too short for its first field", [](AnalyzePair& p) { p.header_bytes = 3; }, 16, 2,
@@ -88,7 +90,16 @@ TEST_F(AnalyzeFailureTest, EachFailureEndsWithItsMessageAndStatus) {
        [](AnalyzePair& p) { p.bitpix = 32, p.datatype = 16; }, 0, 4,
        "warning: converting floating-point data to integer.\n** write error.\n", true},
   };
-  for (const FailureCase& c : cases) {
+}
+
+// The failure line of a process-ending form's standard error: its last line, without the break.
+std::string LastLine(const std::string& text) {
+  const std::string body = text.substr(0, text.size() - 1);
+  return body.substr(body.rfind('\n') + 1);
+}
+
+TEST_F(AnalyzeFailureTest, EachFailureEndsWithItsMessageAndStatus) {
+  for (const FailureCase& c : FailureCases()) {
     SCOPED_TRACE(c.name);
     AnalyzePair pair = GoodPair();
     c.damage(pair);
@@ -96,6 +107,23 @@ TEST_F(AnalyzeFailureTest, EachFailureEndsWithItsMessageAndStatus) {
     std::filesystem::remove(out_);
     EXPECT_EXIT(read_analyze(header.c_str(), out_.c_str(), c.bits), ExitedWithCode(c.status),
                 ::testing::Eq(c.message));
+    EXPECT_EQ(std::filesystem::exists(out_), c.output_written);
+    std::filesystem::remove(dir_ + "/vol." + pair.image_extension);
+  }
+}
+
+TEST_F(AnalyzeFailureTest, ReturningFormGivesTheSameFailureAndClosesEverything) {
+  for (const FailureCase& c : FailureCases()) {
+    SCOPED_TRACE(c.name);
+    AnalyzePair pair = GoodPair();
+    c.damage(pair);
+    const std::string header = WriteAnalyzePair(dir_, "vol", pair);
+    std::filesystem::remove(out_);
+    const int files_before = OpenFileCount();
+    const ReadStatus status = TryConvertAnalyze(header.c_str(), out_.c_str(), c.bits);
+    EXPECT_EQ(status.exit_status, c.status);
+    EXPECT_EQ(status.message, LastLine(c.message));
+    EXPECT_EQ(OpenFileCount(), files_before);
     EXPECT_EQ(std::filesystem::exists(out_), c.output_written);
     std::filesystem::remove(dir_ + "/vol." + pair.image_extension);
   }
