@@ -1,61 +1,41 @@
 #include "msp/volume_header_readers.h"
 
-#include <functional>
-
-#include "imagecore/fatal_exit.h"
-#include "imagecore/scene.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 #include "import/nifti_volume.h"
 
-// Until the readers have forms that return their failure, a failed read is caught at the readers'
-// one way out (FatalExit) and turned into a status; the reader has then printed its own message.
+// Only the headers are read: the sizes and voxel sizes are all the command needs. A failure
+// names the file and carries the reader's own message.
 namespace {
 
-struct ReaderEnded {
-  int status;
-};
-
-[[noreturn]] void ThrowReaderEnded(int status) {
-  throw ReaderEnded{status};
-}
-
-ReadStatus CatchReaderEnd(const std::string& path, const std::function<void()>& read) {
-  const FatalExitHook previous = SetFatalExitHook(ThrowReaderEnded);
-  ReadStatus status;
-  try {
-    read();
-  } catch (const ReaderEnded& ended) {
-    status =
-        ReadStatus::Failed(ended.status, path + ": cannot be read (the reader's message is above)");
-  }
-  SetFatalExitHook(previous);
-  return status;
+ReadStatus NamingTheFile(const std::string& path, const ReadStatus& status) {
+  return ReadStatus::Failed(status.exit_status, path + ": " + status.message);
 }
 
 }  // namespace
 
 ReadStatus ReadScnGeometry(const std::string& path, VolumeGeometry* geometry) {
-  return CatchReaderEnd(path, [&] {
-    Scene* scene = ReadScene(path.c_str());
-    geometry->size[0] = scene->xsize;
-    geometry->size[1] = scene->ysize;
-    geometry->size[2] = scene->zsize;
-    geometry->voxel_size[0] = scene->dx;
-    geometry->voxel_size[1] = scene->dy;
-    geometry->voxel_size[2] = scene->dz;
-    DestroyScene(scene);
-  });
+  SceneHeader header;
+  const ReadStatus status = TryReadSceneHeader(path.c_str(), &header);
+  if (!status.ok()) return NamingTheFile(path, status);
+  geometry->size[0] = header.xsize;
+  geometry->size[1] = header.ysize;
+  geometry->size[2] = header.zsize;
+  geometry->voxel_size[0] = header.dx;
+  geometry->voxel_size[1] = header.dy;
+  geometry->voxel_size[2] = header.dz;
+  return status;
 }
 
 ReadStatus ReadAnalyzeGeometry(const std::string& path, VolumeGeometry* geometry) {
-  return CatchReaderEnd(path, [&] {
-    read_hdr(path.c_str(), 16);
-    for (int i = 0; i < 3; ++i) {
-      geometry->size[i] = hdr.dim[i + 1];
-      geometry->voxel_size[i] = hdr.pixdim[i];
-    }
-  });
+  AnalyzeHeader header;
+  const ReadStatus status = TryReadAnalyzeHeader(path.c_str(), &header);
+  if (!status.ok()) return NamingTheFile(path, status);
+  for (int i = 0; i < 3; ++i) {
+    geometry->size[i] = header.dim[i + 1];
+    geometry->voxel_size[i] = header.pixdim[i];
+  }
+  return status;
 }
 
 ReadStatus ReadNiftiGeometry(const std::string& path, VolumeGeometry* geometry) {
