@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "app/marking/fixed_format.h"
 #include "msp/volume_header_readers.h"
 
 namespace {
@@ -49,7 +50,10 @@ ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry)
   // Each reader's message names the file already.
   if (!status.ok()) return ReadStatus::Failed(kVolumeRefused, status.message);
   if (!UsableVoxelSizes(read)) {
-    return Refuse(path, "its voxel sizes are not all positive numbers");
+    return Refuse(path, "its voxel sizes (" + FixedForDisplay(read.voxel_size[0], 6) + " x " +
+                            FixedForDisplay(read.voxel_size[1], 6) + " x " +
+                            FixedForDisplay(read.voxel_size[2], 6) +
+                            " mm) are not all positive numbers");
   }
   *geometry = read;
   return ReadStatus::Ok();

@@ -41,6 +41,8 @@ bool WriteVolumes(const std::string& dir) {
   scene->dy = kVoxel[1];
   scene->dz = kVoxel[2];
   WriteScene(scene, (dir + "/volume.scn").c_str());
+  scene->dz = 0;  // a header no millimetre figure can come from
+  WriteScene(scene, (dir + "/flat_voxels.scn").c_str());
   DestroyScene(scene);
 
   AnalyzePair pair;
@@ -85,7 +87,8 @@ int main(int argc, char** argv) {
       WriteText(
           dir + "/pairs.tsv",
           "# first\tsecond\tvolume\na_msp.txt\tb_msp.txt\na_msp.txt\tc_msp.txt\tvolume.hdr\n") &&
-      WriteText(dir + "/bad_pairs.csv", "a_msp.txt,b_msp.txt\na_msp.txt\n") && WriteVolumes(dir);
+      WriteText(dir + "/bad_pairs.csv", "a_msp.txt,b_msp.txt\na_msp.txt\n") &&
+      WriteText(dir + "/not_a_scene.scn", "SCAN 1 1 1\n") && WriteVolumes(dir);
   if (!ok) std::fprintf(stderr, "make_msp_samples: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }
