@@ -1,0 +1,147 @@
+// Every file that cannot be opened ends in the "Load Volume Error" box with the reader's own
+// message under the file's name, and the program goes on: nothing loaded, nothing reported as
+// loaded, no temporary file of the import left behind, and a good volume opens right after.
+#include <sys/stat.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/MarkingGlobals.h"
+#include "gui_test_support.h"
+#include "imagecore/scene.h"
+#include "loaded_volume_fixture.h"
+#include "tests/import/analyze_pair.h"
+
+namespace {
+
+// The import's temporary files now in the temporary folder.
+std::vector<std::string> ImportFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(wxFileName::GetTempDir().utf8_string())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("dorvane-import-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+struct FailureCase {
+  const char* name;
+  // Writes the damaged file into `folder` and returns the path to open.
+  std::function<std::string(const std::string& folder)> write;
+  // The reader's message; "{}" stands for the opened path.
+  std::string message;
+  size_t allocation_limit = 0;  // lowered for the case when not 0
+};
+
+std::string WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// A good 3 x 2 x 2 Analyze pair, damaged by `damage`.
+std::string DamagedPair(const std::string& folder,
+                        const std::function<void(AnalyzePair&)>& damage) {
+  AnalyzePair pair;
+  pair.dim[1] = 3;
+  pair.dim[2] = 2;
+  pair.dim[3] = 2;
+  pair.samples = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  damage(pair);
+  return WriteAnalyzePair(folder, "damaged", pair);
+}
+
+std::string Fifo(const std::string& path) {
+  mkfifo(path.c_str(), 0600);
+  return path;
+}
+
+class LoadFailureTest : public LoadedVolumeTest {
+ protected:
+  void TearDown() override {
+    SetAllocationLimitBytes(saved_limit_);
+    LoadedVolumeTest::TearDown();
+  }
+  const size_t saved_limit_ = AllocationLimitBytes();
+};
+
+TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
+  const FailureCase cases[] = {
+      {"missing scn", [](const std::string& f) { return f + "/absent.scn"; },
+       "Error:Cannot open file in ReadScene"},
+      {"scn of another format",
+       [](const std::string& f) { return WriteText(f + "/other.scn", "P5 2 2 255\n"); },
+       "Input scene must be SCN"},
+      {"scn with a bad header",
+       [](const std::string& f) { return WriteText(f + "/bad.scn", "SCN 4 0 2 1 1 1 8\n"); },
+       "Error:Invalid dimensions in SCN header in ReadScene"},
+      {"scn that is a fifo", [](const std::string& f) { return Fifo(f + "/pipe.scn"); },
+       "Error:Not a regular file in ReadScene"},
+      // 200 x 200 x 40 voxels are 6.4 MB as ints, beyond the 4 MiB limit of the case.
+      {"scn beyond the allocation limit",
+       [](const std::string& f) { return WriteText(f + "/huge.scn", "SCN 200 200 40 1 1 1 8\n"); },
+       "Error:Cannot allocate memory space in AllocIntArray", 4u << 20},
+      {"missing analyze header", [](const std::string& f) { return f + "/absent.hdr"; },
+       "** unable to open {} for reading."},
+      {"analyze header of another format",
+       [](const std::string& f) {
+         return DamagedPair(f, [](AnalyzePair& p) { p.sizeof_hdr = 1; });
+       },
+       "** This is not an Analyze header."},
+      {"analyze of an unsupported type",
+       [](const std::string& f) { return DamagedPair(f, [](AnalyzePair& p) { p.bitpix = 12; }); },
+       "** This is 12-bit data, only 8-, 16-bit and 32-bit data are supported."},
+      {"analyze image missing",
+       [](const std::string& f) {
+         return DamagedPair(f, [](AnalyzePair& p) { p.image_extension = "raw"; });
+       },
+       "** unable to open .img file."},
+      {"analyze image short",
+       [](const std::string& f) {
+         return DamagedPair(f, [](AnalyzePair& p) { p.samples.resize(7); });
+       },
+       "** read error."},
+      {"analyze header that is a fifo", [](const std::string& f) { return Fifo(f + "/pipe.hdr"); },
+       "** {} is not a regular file."},
+      // Converted whole, then refused when the converted volume is read at a 32-byte limit.
+      {"analyze beyond the allocation limit",
+       [](const std::string& f) { return DamagedPair(f, [](AnalyzePair&) {}); },
+       "Error:Cannot allocate memory space in AllocIntArray", 32},
+  };
+  const std::string good = WriteScnVolume("good", kXSize, kYSize, kZSize);
+  const std::vector<std::string> import_files_before = ImportFiles();
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string case_folder = folder + "/" + std::to_string(&c - cases);
+    std::filesystem::create_directory(case_folder);
+    const std::string path = c.write(case_folder);
+    std::string message = c.message;
+    if (message.find("{}") != std::string::npos) message.replace(message.find("{}"), 2, path);
+    if (c.allocation_limit != 0) SetAllocationLimitBytes(c.allocation_limit);
+    frame->LogMemo->Clear();
+
+    wxCommandEvent unused;
+    wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                  ExpectMessageBox(wxT("Load Volume Error"),
+                                   wxT("Cannot load ") + wxString::FromUTF8(path) + wxT(":\n") +
+                                       wxString::FromUTF8(message),
+                                   wxOK | wxICON_EXCLAMATION));
+    SettleEvents();
+    SetAllocationLimitBytes(saved_limit_);
+    EXPECT_EQ(frame->loaded, 0);
+    EXPECT_EQ(scn, nullptr);
+    EXPECT_EQ(frame->LogMemo->GetValue().Find(wxT("Loaded")), wxNOT_FOUND);
+    EXPECT_EQ(ImportFiles(), import_files_before);
+
+    OpenVolume(good, Acquired::kSagittal, kDefaultRange);
+    EXPECT_EQ(frame->loaded, 1);
+    EXPECT_NE(frame->LogMemo->GetValue().Find(wxT("Loaded")), wxNOT_FOUND);
+  }
+}
+
+}  // namespace
