@@ -6,7 +6,6 @@
 #include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
 #include "imagecore/intensity.h"
-#include "imagecore/slicing.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
 
   stage = 1;
 
-  Image* slice = GetSlice(scn, static_cast<int>(0.45 * scn->zsize));
+  Image* slice = MarkedRangePreview(scn);
   const int m = MaximumValue(slice);
   slice_image = LinearStretch(slice, 0, static_cast<int>(0.9 * m), 0, 255);
   DestroyImage(slice);

@@ -21,6 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "app/marking/marked_volume.h"
 #include "app/marking/slice_line.h"
 #include "imagecore/scene.h"
 
@@ -84,9 +85,10 @@ class MainFrm : public wxFrame {
 
   // Opening a volume (MainFrm_open.cpp, MainFrm_loading.cpp).
   void OpenClick(wxCommandEvent& event);
-  // Reads the SCN or Analyze volume at `path` (UTF-8) into a new 0..255 scene owned by the
-  // caller; null, after a message box, for a file type it does not read.
-  Scene* LoadVolume(const char* path);
+  // Reads the SCN or Analyze volume at `path` (UTF-8) into a new 0..255 volume owned by the
+  // caller, with the axes of the volume used as read; null, after a message box, for a file type
+  // it does not read or a file it cannot read.
+  MarkedVolume* LoadVolume(const char* path);
 
   // The slice set and its display (MainFrm_display.cpp).
   void FillSlicesVector();

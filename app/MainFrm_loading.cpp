@@ -1,16 +1,12 @@
-#include <unistd.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
+#include <memory>
 
 #include "app/MainFrm.h"
-#include "imagecore/intensity.h"
-#include "imagecore/scn_file.h"
-#include "import/analyze.h"
+#include "app/open/marked_volume_open.h"
 
 namespace {
 
@@ -19,75 +15,60 @@ bool EndsWithIgnoringCase(const wxString& path, const wxString& ext) {
   return path.length() >= ext.length() && path.Right(ext.length()).IsSameAs(ext, false);
 }
 
-// A new, empty file of our own in the system's temporary folder for the converted volume, so that
-// no file of the user's is overwritten and two running copies never share one. It is removed when
-// the open leaves, whichever way it leaves.
-class ConversionFile {
+// The progress of a read, shown only once the read has taken longer than half a second: the
+// share of the bytes it has read of all it will read.
+class OpenProgress {
  public:
-  ConversionFile() {
-    std::string path = std::string(wxFileName::GetTempDir().fn_str()) + "/dorvane-import-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0) return;
-    close(fd);
-    path_ = path;
-  }
-  ~ConversionFile() {
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  ConversionFile(const ConversionFile&) = delete;
-  ConversionFile& operator=(const ConversionFile&) = delete;
+  OpenProgress(wxWindow* parent, const wxString& title) : parent_(parent), title_(title) {}
 
-  bool created() const { return !path_.empty(); }
-  const char* path() const { return path_.c_str(); }
+  void operator()(int64_t bytes_read, int64_t bytes_total) {
+    if (!dialog_) {
+      if (clock_.Time() < kDelayMs) return;
+      dialog_ =
+          std::make_unique<wxProgressDialog>(title_, wxT("Please Wait") + wxString(wxT(' '), 34),
+                                             kSteps, parent_, wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+    }
+    const int step =
+        bytes_total > 0 ? static_cast<int>(bytes_read * (kSteps - 1) / bytes_total) : 0;
+    if (step == shown_step_) return;
+    shown_step_ = step;
+    dialog_->Update(step, wxT("Please Wait"));
+  }
+
+  // The last step, then the dialog is gone (before any error box).
+  void Finish() {
+    if (!dialog_) return;
+    dialog_->Update(kSteps, wxT("Sucessfull!"));
+    dialog_.reset();
+  }
 
  private:
-  std::string path_;
+  static constexpr long kDelayMs = 500;
+  static constexpr int kSteps = 1000;
+  wxWindow* parent_;
+  wxString title_;
+  wxStopWatch clock_;
+  std::unique_ptr<wxProgressDialog> dialog_;
+  int shown_step_ = -1;
 };
-
-// The Analyze pair converted into the temporary SCN file and read back, under a progress box that
-// is gone again when this returns.
-ReadStatus ImportAnalyze(wxWindow* parent, const char* path, Scene** scene) {
-  wxProgressDialog progress(wxT("Importing from Analyze 7.5 Format..."),
-                            wxT("Please Wait") + wxString(wxT(' '), 34), 10, parent,
-                            wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
-  progress.Update(2, wxT("Please Wait"));
-  const ConversionFile converted;
-  if (!converted.created()) {
-    return ReadStatus::Failed(2, "Cannot create a temporary file for the import in " +
-                                     std::string(wxFileName::GetTempDir().utf8_string()));
-  }
-  ReadStatus status = TryConvertAnalyze(path, converted.path(), 16);
-  if (!status.ok()) return status;
-  progress.Update(5, wxT("Please Wait"));
-  status = TryReadScene(converted.path(), scene);
-  if (!status.ok()) return status;
-  progress.Update(8, wxT("Please Wait"));
-  progress.Update(10, wxT("Sucessfull!"));
-  return status;
-}
 
 }  // namespace
 
-Scene* MainFrm::LoadVolume(const char* path) {
+MarkedVolume* MainFrm::LoadVolume(const char* path) {
   const wxString name = wxString::FromUTF8(path);
-  Scene* orig = nullptr;
-  ReadStatus status;
-  if (EndsWithIgnoringCase(name, wxT("scn"))) {
-    status = TryReadScene(path, &orig);
-  } else if (EndsWithIgnoringCase(name, wxT("hdr"))) {
-    status = ImportAnalyze(this, path, &orig);
-  } else {
+  const bool analyze = EndsWithIgnoringCase(name, wxT("hdr"));
+  if (!analyze && !EndsWithIgnoringCase(name, wxT("scn"))) {
     wxMessageBox(wxT("Unable to load volume data. Invalid file format!"), wxT("Load Volume Error"),
                  wxOK | wxICON_EXCLAMATION, this);
     return nullptr;
   }
-
-  Scene* result = nullptr;
-  if (status.ok()) {
-    const int m = MaximumValue3(orig);
-    status = TryLinearStretch3(orig, 0, m, 0, 255, &result);
-    DestroyScene(orig);
-  }
+  OpenProgress progress(
+      this, analyze ? wxT("Importing from Analyze 7.5 Format...") : wxT("Loading Volume..."));
+  const ReadProgress report = [&progress](int64_t read, int64_t total) { progress(read, total); };
+  MarkedVolume* volume = nullptr;
+  const ReadStatus status =
+      analyze ? ReadMarkedAnalyze(path, &volume, report) : ReadMarkedScene(path, &volume, report);
+  progress.Finish();
   if (!status.ok()) {
     // Nothing is loaded; the reader's own words say why, under the file's name.
     wxMessageBox(wxT("Cannot load ") + name + wxT(":\n") + wxString::FromUTF8(status.message),
@@ -98,5 +79,5 @@ Scene* MainFrm::LoadVolume(const char* path) {
   LogMemo->AppendText(wxT("Loaded "));
   LogMemo->AppendText(volume_path);
   LogMemo->AppendText(wxT("\n"));
-  return result;
+  return volume;
 }

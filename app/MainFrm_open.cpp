@@ -8,8 +8,6 @@
 #include "app/MarkingGlobals.h"
 #include "app/marking/slice_placement.h"
 #include "app/marking/slice_set.h"
-#include "imagecore/intensity.h"
-#include "imagecore/slicing.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ enum OrientationChoice { kSagittal = 0, kAxial = 1, kCoronal = 2 };
 
 void MainFrm::ReleaseVolume() {
   // A volume left by an open that stopped half-way is not loaded but still held: release it too.
-  DestroyScene(scn);
+  DestroyMarkedVolume(scn);
   for (Image*& image : slice_images) DestroyImage(image);
   loaded = 0;
 }
@@ -39,7 +37,7 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
 
   scn = LoadVolume(volume_path.utf8_str());
   if (scn == nullptr) return;
-  const int zsize_as_read = scn->zsize;
+  const int zsize_as_read = scn->stored.size[kAxisZ];
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);
 
   const wxString choices[] = {wxT("Sagittal"), wxT("Axial"), wxT("Coronal")};
@@ -49,14 +47,13 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
   switch (orientation_dialog.GetSelection()) {
     case kSagittal:
       orientation = kSagittal;
+      SetMarkedSliceAxes(scn, SagittalSliceAxes());
       break;
-    case kAxial: {
+    case kAxial:
+      // Marked as if re-sliced into sagittal order; the slices are cut from the volume as stored.
       orientation = kAxial;
-      Scene* resliced = AxialToSagittal(scn);
-      DestroyScene(scn);
-      scn = resliced;
+      SetMarkedSliceAxes(scn, AxialSliceAxes());
       break;
-    }
     default:
       wxMessageBox(wxT("Sorry, coronal is not available yet."), wxT("Error"),
                    wxOK | wxICON_INFORMATION, this);
@@ -74,7 +71,7 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
 
   // Slice images run along z (columns) and x (rows) of the volume.
   PlaceInitialLines(lines, number_of_slices, minslice, maxslice, scn->zsize, scn->xsize);
-  robust_max = MaximumValue3_no_outlier(scn, 0.1);
+  robust_max = MarkedRobustMaximum(scn, 0.1);
   FillSlicesVector();
 
   loaded = 1;

@@ -1,6 +1,6 @@
 #include "app/MarkingGlobals.h"
 
-Scene* scn = nullptr;
+MarkedVolume* scn = nullptr;
 int orientation = 0;
 int minslice = 0;
 int maxslice = 0;

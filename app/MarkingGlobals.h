@@ -1,9 +1,9 @@
 #pragma once
 // The volume being marked and the range chosen for it, shared by the main window, the range
 // dialog and the point file.
-#include "imagecore/scene.h"
+#include "app/marking/marked_volume.h"
 
-extern Scene* scn;            // loaded volume, values 0..255, in sagittal order; owned here
+extern MarkedVolume* scn;     // loaded volume, values 0..255, marked along its axes; owned here
 extern int orientation;       // 0 sagittal, 1 axial (as acquired)
 extern int minslice;          // first y to be marked
 extern int maxslice;          // last y to be marked

@@ -53,10 +53,9 @@ ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume) {
   }
   const size_t count = static_cast<size_t>(x) * y * z;
   auto* record = static_cast<MarkedVolume*>(std::calloc(1, sizeof(MarkedVolume)));
-  // calloc, so that the pages of a large volume are only touched as its values are written.
-  auto* values = count <= AllocationLimitBytes()
-                     ? static_cast<unsigned char*>(std::calloc(count, 1))
-                     : nullptr;
+  // Not zero-filled: the readers write every value, and zeroing would touch each page twice.
+  auto* values =
+      count <= AllocationLimitBytes() ? static_cast<unsigned char*>(std::malloc(count)) : nullptr;
   if (record == nullptr || values == nullptr) {
     std::free(record);
     std::free(values);

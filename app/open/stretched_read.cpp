@@ -18,10 +18,12 @@ constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 // Samples per block: small enough that a block and its converted values stay in cache.
 constexpr int kBlockSamples = 1 << 17;
 
-// The converted samples are little-endian 16-bit values.
+// The converted samples are little-endian 16-bit values, read in place through a type that may
+// alias the byte buffer, so that the loops over them are vectorised.
+typedef uint16_t __attribute__((may_alias)) AliasedValue16;
+
 inline uint16_t Value16(const unsigned char* converted, int i) {
-  uint16_t v;
-  std::memcpy(&v, converted + 2 * i, 2);
+  const uint16_t v = reinterpret_cast<const AliasedValue16*>(converted)[i];
   return kHostIsBigEndian ? static_cast<uint16_t>(__builtin_bswap16(v)) : v;
 }
 
@@ -104,41 +106,61 @@ bool FindStoredMaximum(SampleBlocks& blocks, SampleKind kind, bool swap, VolumeM
 
 // The largest 16-bit value of the volume, never below 0 (as MaximumValue3 finds it).
 bool FindValueMaximum(SampleBlocks& blocks, const VolumeMaximum& stored_maximum, int* maximum) {
-  uint16_t largest = 0;
+  // Independent running maxima in fixed-size steps, which the compiler turns into vector
+  // instructions; a single running maximum is a serial chain through every sample.
+  constexpr int kLanes = 32;
+  uint16_t lanes[kLanes] = {};
   for (int64_t first = 0; first < blocks.count(); first += kBlockSamples) {
     const int n = static_cast<int>(std::min<int64_t>(kBlockSamples, blocks.count() - first));
     if (!blocks.Read(first, n)) return false;
     blocks.Convert(n, stored_maximum);
     const unsigned char* converted = blocks.data();
-    for (int i = 0; i < n; ++i) largest = std::max(largest, Value16(converted, i));
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) {
+      for (int j = 0; j < kLanes; ++j) lanes[j] = std::max(lanes[j], Value16(converted, i + j));
+    }
+    for (; i < n; ++i) lanes[0] = std::max(lanes[0], Value16(converted, i));
   }
-  *maximum = largest;
+  *maximum = *std::max_element(lanes, lanes + kLanes);
   return true;
 }
 
-// The stretched byte of every 16-bit value, by the one stretch rule of the image core.
+// The stretched byte of every 16-bit value up to the maximum (no value lies above it), by the one
+// stretch rule of the image core.
 std::vector<unsigned char> StretchTable(int maximum) {
-  std::vector<int> values(65536);
-  for (int v = 0; v < 65536; ++v) values[v] = v;
-  LinearStretchValues(values.data(), values.data(), 65536, 0, maximum, 0, 255);
+  std::vector<int> values(static_cast<size_t>(maximum) + 1);
+  for (int v = 0; v <= maximum; ++v) values[v] = v;
+  LinearStretchValues(values.data(), values.data(), maximum + 1, 0, maximum, 0, 255);
   return std::vector<unsigned char>(values.begin(), values.end());
 }
 
-// Writes the stretched bytes of `n` converted values to `out` and counts them.
+// Writes the stretched bytes of `n` converted values to `out` and counts them, in four tables so
+// that runs of equal values do not wait on one counter.
 void StretchRun(const unsigned char* converted, int n, const unsigned char* table,
-                unsigned char* out, int64_t (*counts)[256]) {
+                unsigned char* out, uint32_t (*counts)[256]) {
+  uint32_t* c0 = counts[0];
+  uint32_t* c1 = counts[1];
+  uint32_t* c2 = counts[2];
+  uint32_t* c3 = counts[3];
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    for (int k = 0; k < 4; ++k) {
-      const unsigned char b = table[Value16(converted, i + k)];
-      out[i + k] = b;
-      ++counts[k][b];
-    }
+    const unsigned char b0 = table[Value16(converted, i)];
+    const unsigned char b1 = table[Value16(converted, i + 1)];
+    const unsigned char b2 = table[Value16(converted, i + 2)];
+    const unsigned char b3 = table[Value16(converted, i + 3)];
+    out[i] = b0;
+    out[i + 1] = b1;
+    out[i + 2] = b2;
+    out[i + 3] = b3;
+    ++c0[b0];
+    ++c1[b1];
+    ++c2[b2];
+    ++c3[b3];
   }
   for (; i < n; ++i) {
     const unsigned char b = table[Value16(converted, i)];
     out[i] = b;
-    ++counts[0][b];
+    ++c0[b];
   }
 }
 
@@ -147,7 +169,8 @@ bool WriteStretched(SampleBlocks& blocks, const StoredSamples& samples,
                     MarkedVolume* volume) {
   const int64_t columns = samples.size.size[0];
   const int64_t rows = samples.size.size[1];
-  int64_t counts[4][256] = {};
+  // Each table counts at most a quarter of the voxels plus one row, well within 32 bits.
+  uint32_t counts[4][256] = {};
   for (int64_t first = 0; first < blocks.count(); first += kBlockSamples) {
     const int n = static_cast<int>(std::min<int64_t>(kBlockSamples, blocks.count() - first));
     if (!blocks.Read(first, n)) return false;
@@ -166,7 +189,7 @@ bool WriteStretched(SampleBlocks& blocks, const StoredSamples& samples,
     }
   }
   for (int b = 0; b < 256; ++b) {
-    volume->counts[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
+    volume->counts[b] = int64_t{counts[0][b]} + counts[1][b] + counts[2][b] + counts[3][b];
   }
   return true;
 }

@@ -28,6 +28,7 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/marking/slice_placement.h"
+#include "app/open/stretched_read.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
@@ -68,11 +69,12 @@ MainFrm* NewFrame() {
 
 // Puts `volume` into the window as an open would, with n lines over most of its rows.
 void LoadDirectly(MainFrm* frame, Scene* volume, int n) {
-  scn = volume;
+  if (!MarkedVolumeFromScene(volume, &scn).ok()) std::abort();
+  DestroyScene(volume);
   number_of_slices = n;
-  PlaceInitialLines(frame->lines, n, volume->ysize / 10, volume->ysize - 1 - volume->ysize / 10,
-                    volume->zsize, volume->xsize);
-  frame->robust_max = MaximumValue3_no_outlier(scn, 0.1);
+  PlaceInitialLines(frame->lines, n, scn->ysize / 10, scn->ysize - 1 - scn->ysize / 10, scn->zsize,
+                    scn->xsize);
+  frame->robust_max = MarkedRobustMaximum(scn, 0.1);
   frame->FillSlicesVector();
   frame->loaded = 1;
   frame->ChangeActiveSlice(0);
@@ -133,13 +135,13 @@ void ContrastStep() {
   });
   const double cut = SecondsPerCall(5, [&] {
     for (int i = 0; i < number_of_slices; ++i) {
-      Image* slice = GetYSlice(scn, frame->lines[i].slice);
+      Image* slice = MarkedSlice(scn, frame->lines[i].slice);
       DestroyImage(slice);
     }
   });
   std::printf("contrast step on 301x370x316, 20 slices\n");
   std::printf("  FillSlicesVector + redraw %9.2f ms  %6.2f x cutting\n", step * 1e3, step / cut);
-  std::printf("  GetYSlice of 20 slices    %9.2f ms  (baseline)\n", cut * 1e3);
+  std::printf("  cutting 20 slices         %9.2f ms  (baseline)\n", cut * 1e3);
   frame->Destroy();
   wxYield();
 }

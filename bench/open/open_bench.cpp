@@ -22,6 +22,7 @@
 #include "app/marking/marked_volume.h"
 #include "app/marking/slice_placement.h"
 #include "app/marking/slice_set.h"
+#include "app/open/marked_volume_open.h"
 #include "fastest_reporter.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
@@ -133,6 +134,26 @@ Image* ScenePreview(const Scene* s) {
 int SceneRobustMax(const Scene* s) {
   return MaximumValue3_no_outlier(const_cast<Scene*>(s), 0.1);
 }
+int MarkedRobustMax(const MarkedVolume* v) {
+  return MarkedRobustMaximum(v, 0.1);
+}
+
+void BM_OpenFast(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  const std::string path = VolumePath(index);
+  const SliceAxes axes = kVolumes[index].analyze ? AxialSliceAxes() : SagittalSliceAxes();
+  for (auto _ : state) {
+    MarkedVolume* volume = nullptr;
+    const ReadStatus status = kVolumes[index].analyze
+                                  ? ReadMarkedAnalyze(path.c_str(), &volume, nullptr)
+                                  : ReadMarkedScene(path.c_str(), &volume, nullptr);
+    if (!status.ok()) std::abort();
+    SetMarkedSliceAxes(volume, axes);
+    ShowFirstSlice<MarkedVolume>(volume, MarkedRangePreview, MarkedRobustMax);
+    DestroyMarkedVolume(volume);
+  }
+  state.SetLabel(kVolumes[index].name);
+}
 
 // The chain the open used before: the Analyze volume converted through a temporary SCN file,
 // read into 32-bit voxels, stretched into a second volume and, for an axial volume, re-sliced
@@ -190,6 +211,7 @@ void BM_ReadAndMaximum(benchmark::State& state) {
   state.SetLabel(v.name);
 }
 
+BENCHMARK(BM_OpenFast)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndMaximum)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWholeVolume)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
 

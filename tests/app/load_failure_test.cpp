@@ -82,10 +82,10 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        "Error:Invalid dimensions in SCN header in ReadScene"},
       {"scn that is a fifo", [](const std::string& f) { return Fifo(f + "/pipe.scn"); },
        "Error:Not a regular file in ReadScene"},
-      // 200 x 200 x 40 voxels are 6.4 MB as ints, beyond the 4 MiB limit of the case.
+      // 200 x 200 x 40 voxels are 1.6 MB at a byte each, beyond the 1 MiB limit of the case.
       {"scn beyond the allocation limit",
        [](const std::string& f) { return WriteText(f + "/huge.scn", "SCN 200 200 40 1 1 1 8\n"); },
-       "Error:Cannot allocate memory space in AllocIntArray", 4u << 20},
+       "Error:Cannot allocate memory space in CreateMarkedVolume", 1u << 20},
       {"missing analyze header", [](const std::string& f) { return f + "/absent.hdr"; },
        "** unable to open {} for reading."},
       {"analyze header of another format",
@@ -108,10 +108,10 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        "** read error."},
       {"analyze header that is a fifo", [](const std::string& f) { return Fifo(f + "/pipe.hdr"); },
        "** {} is not a regular file."},
-      // Converted whole, then refused when the converted volume is read at a 32-byte limit.
+      // 12 voxels of a byte each, beyond an 8-byte limit.
       {"analyze beyond the allocation limit",
        [](const std::string& f) { return DamagedPair(f, [](AnalyzePair&) {}); },
-       "Error:Cannot allocate memory space in AllocIntArray", 32},
+       "Error:Cannot allocate memory space in CreateMarkedVolume", 8},
   };
   const std::string good = WriteScnVolume("good", kXSize, kYSize, kZSize);
   const std::vector<std::string> import_files_before = ImportFiles();

@@ -11,9 +11,15 @@
 #include <iterator>
 
 #include "app/MarkingGlobals.h"
+#include "app/marking/display_window.h"
+#include "app/marking/slice_set.h"
 #include "imagecore/intensity.h"
+#include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
+#include "import/analyze.h"
 #include "loaded_volume_fixture.h"
+#include "tests/import/analyze_pair.h"
+#include "tests/open/open_test_support.h"
 
 namespace {
 
@@ -63,7 +69,7 @@ TEST_F(VolumeOpenTest, OpensScnAndAnalyzeVolumesAsSagittalAndAxial) {
       // The loader's stretch keeps values already spanning 0..255; the Analyze import stores
       // rows bottom up.
       const int stored_y = c.analyze ? c.ysize - 1 - 7 : 7;
-      EXPECT_EQ(Voxel(scn, 5, 7, 9), VoxelValue(5, stored_y, 9));
+      EXPECT_EQ(MarkedVoxel(scn, 5, 7, 9), VoxelValue(5, stored_y, 9));
     }
     EXPECT_EQ(frame->active_slice, 0);
     EXPECT_EQ(number_of_slices, 6);
@@ -81,7 +87,7 @@ TEST_F(VolumeOpenTest, OpensScnAndAnalyzeVolumesAsSagittalAndAxial) {
       EXPECT_EQ(frame->slice_images[i]->ncols, ncols);
       EXPECT_EQ(frame->slice_images[i]->nrows, nrows);
     }
-    EXPECT_EQ(frame->robust_max, MaximumValue3_no_outlier(scn, 0.1));
+    EXPECT_EQ(frame->robust_max, MarkedRobustMaximum(scn, 0.1));
     const std::vector<wxString> log = LogLines();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], wxT("Loaded ") + wxString::FromUTF8(path));
@@ -226,3 +232,79 @@ TEST_F(VolumeOpenTest, OneRowVolumeIsShown) {
 }
 
 }  // namespace
+
+// What the open shows, against the whole-volume chain it replaced (the Analyze conversion to a
+// 16-bit SCN file, the SCN reader, LinearStretch3 from 0..MaximumValue3, AxialToSagittal for an
+// axial volume, then GetYSlice through the display window and GetSlice for the range dialog):
+// the same pixels on the sample volumes and on a small odd-sized volume with negative samples,
+// in either orientation and for every contrast and brightness.
+TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
+  const std::string samples = DORVANE_SAMPLES_DIR;
+  AnalyzePair odd;
+  odd.dim[1] = 13;
+  odd.dim[2] = 7;
+  odd.dim[3] = 9;
+  for (int i = 0; i < 13 * 7 * 9; ++i) odd.samples.push_back((i * 2311 % 9000) - 1500);
+  const std::string odd_path = WriteAnalyzePair(folder, "odd", odd);
+  const struct {
+    std::string path;
+    Acquired choice;
+  } cases[] = {
+      {samples + "/phantom_sagittal.scn", Acquired::kSagittal},
+      {samples + "/phantom_sagittal.scn", Acquired::kAxial},
+      {samples + "/phantom_axial.hdr", Acquired::kAxial},
+      {samples + "/phantom_axial.hdr", Acquired::kSagittal},
+      {odd_path, Acquired::kAxial},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + (c.choice == Acquired::kAxial ? " as axial" : " as sagittal"));
+    Scene* read = nullptr;
+    if (c.path.substr(c.path.size() - 3) == "hdr") {
+      const std::string converted = folder + "/converted.scn";
+      read_analyze(c.path.c_str(), converted.c_str(), 16);
+      read = ReadScene(converted.c_str());
+    } else {
+      read = ReadScene(c.path.c_str());
+    }
+    Scene* want = ReferenceMarkedScene(read, c.choice == Acquired::kAxial);
+    DestroyScene(read);
+
+    Image* preview = nullptr;
+    wxCommandEvent unused;
+    wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(c.path)),
+                  ExpectOrientation(c.choice),
+                  ExpectRange({2, want->ysize - 3, 20}, [&preview](BasicDialog* dlg) {
+                    preview = CreateImage(dlg->slice_image->ncols, dlg->slice_image->nrows);
+                    std::copy(dlg->slice_image->data,
+                              dlg->slice_image->data + preview->ncols * preview->nrows,
+                              preview->data);
+                  }));
+    SettleEvents();
+    ASSERT_EQ(frame->loaded, 1);
+
+    Image* cut = GetSlice(want, static_cast<int>(0.45 * want->zsize));
+    Image* want_preview = LinearStretch(cut, 0, static_cast<int>(0.9 * MaximumValue(cut)), 0, 255);
+    ASSERT_NE(preview, nullptr);
+    ExpectSameImage(preview, want_preview);
+    DestroyImage(preview);
+    DestroyImage(want_preview);
+    DestroyImage(cut);
+
+    ASSERT_EQ(frame->robust_max, MaximumValue3_no_outlier(want, 0.1));
+    for (int contrast = -5; contrast <= 5; ++contrast) {
+      for (int brightness = -5; brightness <= 5; ++brightness) {
+        frame->ContrastSpin->SetValue(contrast);
+        frame->BrightSpin->SetValue(brightness);
+        frame->FillSlicesVector();
+        const DisplayWindow window = ComputeDisplayWindow(frame->robust_max, contrast, brightness);
+        for (int i = 0; i < number_of_slices; ++i) {
+          Image* want_slice = StretchedYSlice(want, frame->lines[i].slice, window);
+          ExpectSameImage(frame->slice_images[i], want_slice);
+          DestroyImage(want_slice);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+    DestroyScene(want);
+  }
+}
