@@ -243,6 +243,18 @@ ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_p
   return ReadStatus::Ok();
 }
 
+ReadStatus TryOpenAnalyzeImage(const char* hdr_path, FILE** image) {
+  File opened;
+  std::string name;
+  const ReadStatus status = OpenImageFile(hdr_path, &opened, &name);
+  *image = opened.release();
+  return status;
+}
+
+ReadStatus TryAnalyzeSampleKind(const AnalyzeHeader& header, SampleKind* kind) {
+  return SampleKindOf(header, kind);
+}
+
 ReadStatus TryConvertAnalyze(const char* hdr_path, const char* out_path, int bits,
                              AnalyzeHeader* header_out) {
   AnalyzeHeader header;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "imagecore/read_status.h"
+#include "import/sample_conversion.h"
 
 struct AnalyzeHeader {
   int sizeof_hdr;   // 348 once accepted
@@ -33,6 +34,13 @@ ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header);
 // Prints only the import's warning about floating-point samples on standard error.
 ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_path,
                                   const char* out_path, int bits);
+
+// The two checks of the conversion that a reader of the image file needs too. The image file
+// beside `hdr_path`, opened for reading as the conversion opens it (*image is the caller's to
+// close); and how the samples that `header` describes are converted (status 4 for 32-bit samples
+// of an unknown type).
+ReadStatus TryOpenAnalyzeImage(const char* hdr_path, FILE** image);
+ReadStatus TryAnalyzeSampleKind(const AnalyzeHeader& header, SampleKind* kind);
 
 // Both steps: the header, then the conversion. The accepted header goes to *header when given.
 ReadStatus TryConvertAnalyze(const char* hdr_path, const char* out_path, int bits,

@@ -1,10 +1,10 @@
 #include "app/open/marked_volume_open.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
+#include <memory>
 
-#include <string>
-
+#include "imagecore/error.h"
+#include "imagecore/regular_file.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 
@@ -12,76 +12,79 @@ namespace {
 
 constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
-// Closes the descriptor when the read is done, whichever way it ends.
-class InputFile {
- public:
-  explicit InputFile(int fd) : fd_(fd) {}
-  ~InputFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
+struct CloseFile {
+  void operator()(FILE* fp) const { std::fclose(fp); }
 };
+using File = std::unique_ptr<FILE, CloseFile>;
 
-// The image file beside the header, under the same name with its extension in one of the three
-// spellings that occur in practice.
-int OpenAnalyzeImage(const char* hdr_path) {
-  std::string name(hdr_path);
-  if (name.size() < 3) return -1;
-  for (const char* extension : {"img", "IMG", "Img"}) {
-    name.replace(name.size() - 3, 3, extension);
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) return fd;
-  }
-  return -1;
+void SetVoxelSizes(MarkedVolume* volume, float dx, float dy, float dz) {
+  volume->dx = dx;
+  volume->dy = dy;
+  volume->dz = dz;
+}
+
+// A scene of 32-bit samples is rare and may hold negative values: it is read whole by the SCN
+// reader and stretched from memory.
+ReadStatus ReadWideScene(const char* path, MarkedVolume** volume) {
+  Scene* scene = nullptr;
+  ReadStatus status = TryReadScene(path, &scene);
+  if (!status.ok()) return status;
+  status = MarkedVolumeFromScene(scene, volume);
+  DestroyScene(scene);
+  return status;
 }
 
 }  // namespace
 
 ReadStatus ReadMarkedScene(const char* path, MarkedVolume** volume, const ReadProgress& progress) {
   *volume = nullptr;
-  (void)progress;
-  Scene* scene = ReadScene(path);
-  const ReadStatus status = MarkedVolumeFromScene(scene, volume);
-  DestroyScene(scene);
+  SceneHeader header;
+  ReadStatus status = TryReadSceneHeader(path, &header);
+  if (!status.ok()) return status;
+  if (header.depth != 8 && header.depth != 16) return ReadWideScene(path, volume);
+
+  FILE* opened = nullptr;
+  const InputOpen how = OpenInputFile(path, &opened);
+  if (how == InputOpen::kSpecial) return ErrorStatus("Not a regular file", "ReadScene");
+  if (how != InputOpen::kOpened) return ErrorStatus("Cannot open file", "ReadScene");
+  const File file(opened);
+  // The samples are unsigned and little-endian; the conversion of signed 16-bit samples to 16 bits
+  // leaves their bit patterns as they are.
+  const StoredSamples samples{fileno(file.get()),
+                              header.data_offset,
+                              StoredSize{{header.xsize, header.ysize, header.zsize}},
+                              header.depth == 8 ? SampleKind::kUnsigned8 : SampleKind::kSigned16,
+                              kHostIsBigEndian,
+                              false,
+                              false};
+  status = ReadStretchedSamples(samples, volume, progress);
+  if (status.ok()) SetVoxelSizes(*volume, header.dx, header.dy, header.dz);
   return status;
 }
 
 ReadStatus ReadMarkedAnalyze(const char* hdr_path, MarkedVolume** volume,
                              const ReadProgress& progress) {
   *volume = nullptr;
-  read_hdr(hdr_path, 16);
-  const AnalyzeHeader header = hdr;
-  InputFile image(OpenAnalyzeImage(hdr_path));
-  if (image.fd() < 0) return ReadStatus::Failed(2, "** unable to open .img file.");
+  AnalyzeHeader header;
+  ReadStatus status = TryReadAnalyzeHeader(hdr_path, &header);
+  if (!status.ok()) return status;
+  FILE* opened = nullptr;
+  status = TryOpenAnalyzeImage(hdr_path, &opened);
+  if (!status.ok()) return status;
+  const File image(opened);
   SampleKind kind = SampleKind::kSigned16;
-  if (header.bitpix == 8) {
-    kind = SampleKind::kUnsigned8;
-  } else if (header.bitpix == 32) {
-    if (header.datatype == 8) {
-      kind = SampleKind::kSigned32;
-    } else if (header.datatype == 16) {
-      kind = SampleKind::kFloat32;
-    } else {
-      return ReadStatus::Failed(4, "** unknown datatype " + std::to_string(header.datatype) + ".");
-    }
-  }
-  const StoredSamples samples{image.fd(),
+  status = TryAnalyzeSampleKind(header, &kind);
+  if (!status.ok()) return status;
+
+  // The image file holds the samples from its first byte, each slice's rows bottom up.
+  const StoredSamples samples{fileno(image.get()),
                               0,
                               StoredSize{{header.dim[1], header.dim[2], header.dim[3]}},
                               kind,
                               (header.big_endian != 0) != kHostIsBigEndian,
                               true,
                               true};
-  const ReadStatus status = ReadStretchedSamples(samples, volume, progress);
-  if (status.ok()) {
-    (*volume)->dx = header.pixdim[0];
-    (*volume)->dy = header.pixdim[1];
-    (*volume)->dz = header.pixdim[2];
-  }
+  status = ReadStretchedSamples(samples, volume, progress);
+  if (status.ok()) SetVoxelSizes(*volume, header.pixdim[0], header.pixdim[1], header.pixdim[2]);
   return status;
 }
