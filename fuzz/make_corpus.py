@@ -116,9 +116,28 @@ def fio_seeds():
     }
 
 
+def point_file_seeds():
+    written = ("2\n0.000000 64.000000 89.000000 \t 255.000000 64.000000 90.000000\n"
+               "0.000000 77.000000 89.000000 \t 255.000000 77.000000 89.000000\n")
+    return {
+        "written.txt": written.encode(),
+        "crlf_no_final_break.txt": written.replace("\n", "\r\n").rstrip().encode(),
+        "zero_lines.txt": b"0\n",
+        "collinear.txt": b"2\n0 0 0 \t 1 1 1\n2 2 2 \t 3 3 3\n",
+        "count_short.txt": b"3\n1 2 3 4 5 6\n",
+        "count_long.txt": b"1\n1 2 3 4 5 6\n1 2 3 4 5 6\n",
+        "comma_decimals.txt": b"1\n1,5 2 3 4 5 6\n",
+        "not_finite.txt": b"1\nnan 2 inf -inf 1e400 6\n",
+        "beyond_limit.txt": b"1\n1e9 -1e9 1000000001 0 0 0\n",
+        "huge_count.txt": b"99999999999999999999\n",
+        "binary.txt": bytes(range(256)),
+        "empty.txt": b"",
+    }
+
+
 def main():
     for target, seeds in (("read_scene", scene_seeds()), ("analyze_import", analyze_seeds()),
-                          ("fio", fio_seeds())):
+                          ("fio", fio_seeds()), ("point_file", point_file_seeds())):
         folder = os.path.join(CORPUS, target)
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
