@@ -33,6 +33,17 @@ bool UsableVoxelSizes(const VolumeGeometry& g) {
 
 }  // namespace
 
+VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double dy, double dz) {
+  VolumeGeometry geometry;
+  geometry.size[0] = xsize;
+  geometry.size[1] = ysize;
+  geometry.size[2] = zsize;
+  geometry.voxel_size[0] = dx;
+  geometry.voxel_size[1] = dy;
+  geometry.voxel_size[2] = dz;
+  return geometry;
+}
+
 ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry) {
   const std::string name = LowerCase(path);
   VolumeGeometry read;

@@ -76,13 +76,7 @@ void BM_ComparePairs(benchmark::State& state) {
 
 // The same in millimetres, for a volume of anisotropic voxels (its geometry already known).
 void BM_ComparePairsInMillimetres(benchmark::State& state) {
-  VolumeGeometry volume;
-  const int size[3] = {256, 180, 256};
-  const double voxel[3] = {0.9375, 1.5, 0.9375};
-  for (int i = 0; i < 3; ++i) {
-    volume.size[i] = size[i];
-    volume.voxel_size[i] = voxel[i];
-  }
+  const VolumeGeometry volume = GridGeometry(256, 180, 256, 0.9375, 1.5, 0.9375);
   MarkingComparison comparison;
   for (auto _ : state) {
     for (int i = 0; i < kPairs; ++i) {

@@ -13,14 +13,7 @@ constexpr double kPi = 3.14159265358979323846;
 // A volume of 1.2 x 0.5 x 2 mm voxels whose extent (voxel centres) is 0..240, 0..180 and 0..200
 // mm: the marked x runs over the whole of it.
 VolumeGeometry TestVolume() {
-  VolumeGeometry volume;
-  const int size[3] = {201, 361, 101};
-  const double voxel[3] = {1.2, 0.5, 2.0};
-  for (int i = 0; i < 3; ++i) {
-    volume.size[i] = size[i];
-    volume.voxel_size[i] = voxel[i];
-  }
-  return volume;
+  return GridGeometry(201, 361, 101, 1.2, 0.5, 2.0);
 }
 
 const Vec3 kVoxel{1.2, 0.5, 2.0};

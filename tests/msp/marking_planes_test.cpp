@@ -42,12 +42,7 @@ void ExpectPlane(const PlaneFit& fit, const Expected& want, double rms, double m
 
 // A volume of the given voxel sizes, large enough for every point of these tests.
 VolumeGeometry VolumeOf(Vec3 voxel_size) {
-  VolumeGeometry volume;
-  volume.size[0] = volume.size[1] = volume.size[2] = 1000;
-  volume.voxel_size[0] = voxel_size.x;
-  volume.voxel_size[1] = voxel_size.y;
-  volume.voxel_size[2] = voxel_size.z;
-  return volume;
+  return GridGeometry(1000, 1000, 1000, voxel_size.x, voxel_size.y, voxel_size.z);
 }
 
 Vec3 Tilted(double about_y_degrees, double about_x_degrees) {
@@ -198,10 +193,7 @@ TEST(FitMarkingPlanes, RefusesFilesWithoutAPlaneNamingFileAndLines) {
 
 TEST(FitMarkingPlanes, RefusesPointsOutsideTheVolume) {
   // Voxels reach half a voxel around their centres: -0.5 and size - 0.5 are the volume's edges.
-  VolumeGeometry volume;
-  volume.size[0] = 100;
-  volume.size[1] = 40;
-  volume.size[2] = 120;
+  const VolumeGeometry volume = GridGeometry(100, 40, 120, 1, 1, 1);
   const std::string path = TestFolder() + "p_msp.txt";
   const std::string inside = "0 5 50 \t 99 5 50\n-0.5 15 50 \t 99.5 15 119.5\n";
   struct Case {
