@@ -7,6 +7,7 @@
 
 #include "app/MainFrm.h"
 #include "app/open/marked_volume_open.h"
+#include "app/open/progress_steps.h"
 
 namespace {
 
@@ -15,41 +16,36 @@ bool EndsWithIgnoringCase(const wxString& path, const wxString& ext) {
   return path.length() >= ext.length() && path.Right(ext.length()).IsSameAs(ext, false);
 }
 
-// The progress of a read, shown only once the read has taken longer than half a second: the
+// The progress box of a read: shown once the read has taken longer than half a second, with the
 // share of the bytes it has read of all it will read.
 class OpenProgress {
  public:
   OpenProgress(wxWindow* parent, const wxString& title) : parent_(parent), title_(title) {}
 
   void operator()(int64_t bytes_read, int64_t bytes_total) {
+    const int step = steps_.StepToShow(clock_.Time(), bytes_read, bytes_total);
+    if (step < 0) return;
     if (!dialog_) {
-      if (clock_.Time() < kDelayMs) return;
-      dialog_ =
-          std::make_unique<wxProgressDialog>(title_, wxT("Please Wait") + wxString(wxT(' '), 34),
-                                             kSteps, parent_, wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+      dialog_ = std::make_unique<wxProgressDialog>(
+          title_, wxT("Please Wait") + wxString(wxT(' '), 34), ProgressSteps::kSteps, parent_,
+          wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
     }
-    const int step =
-        bytes_total > 0 ? static_cast<int>(bytes_read * (kSteps - 1) / bytes_total) : 0;
-    if (step == shown_step_) return;
-    shown_step_ = step;
     dialog_->Update(step, wxT("Please Wait"));
   }
 
-  // The last step, then the dialog is gone (before any error box).
+  // The last step, then the box is gone (before any error box).
   void Finish() {
     if (!dialog_) return;
-    dialog_->Update(kSteps, wxT("Sucessfull!"));
+    dialog_->Update(ProgressSteps::kSteps, wxT("Sucessfull!"));
     dialog_.reset();
   }
 
  private:
-  static constexpr long kDelayMs = 500;
-  static constexpr int kSteps = 1000;
   wxWindow* parent_;
   wxString title_;
   wxStopWatch clock_;
+  ProgressSteps steps_;
   std::unique_ptr<wxProgressDialog> dialog_;
-  int shown_step_ = -1;
 };
 
 }  // namespace

@@ -5,11 +5,26 @@
 #include "imagecore/intensity.h"
 #include "imagecore/slicing.h"
 
-Image* StretchedYSlice(const Scene* scn, int y, DisplayWindow window) {
-  Image* raw = GetYSlice(scn, y);
+namespace {
+
+// A slice of `volume` cut by `cut`, stretched from [f1, f2] to 0..255.
+template <typename Volume>
+Image* StretchedSlice(const Volume* volume, Image* (*cut)(const Volume*, int), int y,
+                      DisplayWindow window) {
+  Image* raw = cut(volume, y);
   Image* stretched = LinearStretch(raw, window.f1, window.f2, 0, 255);
   DestroyImage(raw);
   return stretched;
+}
+
+}  // namespace
+
+Image* StretchedYSlice(const Scene* scn, int y, DisplayWindow window) {
+  return StretchedSlice(scn, GetYSlice, y, window);
+}
+
+Image* StretchedMarkedSlice(const MarkedVolume* volume, int y, DisplayWindow window) {
+  return StretchedSlice(volume, MarkedSlice, y, window);
 }
 
 void FillSliceImages(const Scene* scn, const SliceLine* lines, int count, DisplayWindow window,
@@ -18,13 +33,6 @@ void FillSliceImages(const Scene* scn, const SliceLine* lines, int count, Displa
     DestroyImage(slice_images[i]);
     slice_images[i] = StretchedYSlice(scn, lines[i].slice, window);
   }
-}
-
-Image* StretchedMarkedSlice(const MarkedVolume* volume, int y, DisplayWindow window) {
-  Image* raw = MarkedSlice(volume, y);
-  Image* stretched = LinearStretch(raw, window.f1, window.f2, 0, 255);
-  DestroyImage(raw);
-  return stretched;
 }
 
 void FillSliceImages(const MarkedVolume* volume, const SliceLine* lines, int count,
