@@ -5,26 +5,22 @@
 #include "imagecore/intensity.h"
 #include "imagecore/slicing.h"
 
-namespace {
-
-// A slice of `volume` cut by `cut`, stretched from [f1, f2] to 0..255.
-template <typename Volume>
-Image* StretchedSlice(const Volume* volume, Image* (*cut)(const Volume*, int), int y,
-                      DisplayWindow window) {
-  Image* raw = cut(volume, y);
+Image* StretchedYSlice(const Scene* scn, int y, DisplayWindow window) {
+  Image* raw = GetYSlice(scn, y);
   Image* stretched = LinearStretch(raw, window.f1, window.f2, 0, 255);
   DestroyImage(raw);
   return stretched;
 }
 
-}  // namespace
-
-Image* StretchedYSlice(const Scene* scn, int y, DisplayWindow window) {
-  return StretchedSlice(scn, GetYSlice, y, window);
-}
-
 Image* StretchedMarkedSlice(const MarkedVolume* volume, int y, DisplayWindow window) {
-  return StretchedSlice(volume, MarkedSlice, y, window);
+  // The volume holds 0..255 only, so the window's stretch is worked out once per value.
+  int table[256];
+  for (int v = 0; v < 256; ++v) table[v] = v;
+  LinearStretchValues(table, table, 256, window.f1, window.f2, 0, 255);
+  Image* slice = MarkedSlice(volume, y);
+  const int n = slice->ncols * slice->nrows;
+  for (int i = 0; i < n; ++i) slice->data[i] = table[slice->data[i]];
+  return slice;
 }
 
 void FillSliceImages(const Scene* scn, const SliceLine* lines, int count, DisplayWindow window,

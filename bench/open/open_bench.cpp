@@ -23,6 +23,7 @@
 #include "app/marking/slice_placement.h"
 #include "app/marking/slice_set.h"
 #include "app/open/marked_volume_open.h"
+#include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
@@ -55,13 +56,11 @@ int16_t Sample(int x, int y, int z, uint32_t* state) {
   return static_cast<int16_t>(smooth + noise - 700);
 }
 
-std::string Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/dorvane_open_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern);
-  }();
-  return folder;
+// The folder of the volumes, removed with them when the program ends.
+const std::string& Folder() {
+  static const BenchFolder folder("open_bench");
+  if (folder.path().empty()) std::abort();
+  return folder.path();
 }
 
 // Writes the volume once (as Analyze or as SCN) and returns the path to open.
@@ -243,16 +242,6 @@ class SummaryReporter : public FastestReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  for (int i = 0; i < kVolumeCount; ++i) {
-    const std::string base = Folder() + "/" + kVolumes[i].name;
-    for (const char* ext : {".hdr", ".img", ".scn"}) std::remove((base + ext).c_str());
-  }
-  rmdir(Folder().c_str());
-  return 0;
+  return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }
