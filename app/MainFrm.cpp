@@ -8,6 +8,7 @@
 #include "app/MarkingGlobals.h"
 #include "app/images/MainFrm_NextButton_XPM.xpm"
 #include "app/images/MainFrm_PrevButton_XPM.xpm"
+#include "app/images/MainFrm_ProposeButton_XPM.xpm"
 #include "app/images/MainFrm_WxToolButton1_XPM.xpm"
 #include "app/images/MainFrm_WxToolButton2_XPM.xpm"
 #include "app/images/Self_MainFrm_XPM.xpm"
@@ -60,7 +61,8 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
       LogMemo(nullptr),
       SliceNumText(nullptr),
       WxToolBar1(nullptr),
-      WxStatusBar1(nullptr) {
+      WxStatusBar1(nullptr),
+      PlaneCheckBox(nullptr) {
   volume_path = wxEmptyString;
   CreateGUIControls();
   ShowInstructions();
@@ -91,6 +93,9 @@ void MainFrm::CreateGUIControls() {
                       wxNullBitmap, wxITEM_NORMAL, wxT("Load Volume"), wxT("Load Volume"), nullptr);
   WxToolBar1->AddTool(ID_WXTOOLBUTTON2, wxEmptyString, wxBitmap(MainFrm_WxToolButton2_XPM),
                       wxNullBitmap, wxITEM_NORMAL, wxT("Save MSP"), wxT("Save MSP"), nullptr);
+  WxToolBar1->AddTool(ID_PROPOSETOOL, wxEmptyString, wxBitmap(MainFrm_ProposeButton_XPM),
+                      wxNullBitmap, wxITEM_NORMAL, wxT("Propose Midline (G)"),
+                      wxT("Propose Midline (G)"), nullptr);
 
   SliceNumText = new wxStaticText(this, ID_SLICENUMTEXT, wxT("Slice 1/5"), wxPoint(619, 66),
                                   wxDefaultSize, 0, wxT("SliceNumText"));
@@ -196,6 +201,11 @@ void MainFrm::CreateGUIControls() {
   WxScrolledWindow1 = new wxScrolledWindow(this, wxID_ANY, wxPoint(13, 13), wxSize(535, 525),
                                            wxHSCROLL | wxVSCROLL, wxT("panel"));
   WxScrolledWindow1->SetBackgroundColour(*wxBLACK);
+  ListenToPictureMouse(WxScrolledWindow1);
+
+  PlaneCheckBox = new wxCheckBox(this, ID_PLANECHECKBOX, wxT("Fitted plane (P)"), wxPoint(577, 343),
+                                 wxDefaultSize, 0, wxDefaultValidator, wxT("PlaneCheckBox"));
+  PlaneCheckBox->SetFont(ControlFont(8));
 
   zoom = 2.0;
   orientation = 0;

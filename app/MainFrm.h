@@ -9,6 +9,7 @@
 // MainFrm_keyhook.cpp routes the marking keys to OnChar, MainFrm_keys.cpp is OnChar itself.
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -21,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "app/marking/line_drag.h"
 #include "app/marking/marked_volume.h"
 #include "app/marking/slice_line.h"
 #include "imagecore/scene.h"
@@ -64,6 +66,8 @@ class MainFrm : public wxFrame {
     ID_WXTOOLBUTTON2,
     ID_WXTOOLBAR1,
     ID_WXSTATUSBAR1,
+    ID_PLANECHECKBOX,
+    ID_PROPOSETOOL,
   };
 
   void CreateGUIControls();
@@ -108,15 +112,40 @@ class MainFrm : public wxFrame {
   void SaveButtonClick1(wxCommandEvent& event);
   void WxToolButton2Click(wxCommandEvent& event);
 
+  // Marking aids (MainFrm_aids.cpp): the fitted plane's line, the automatic proposal, the mouse.
+  // None acts unless asked for.
+  // Shows or hides the fitted plane's line (P, the check box), keeping the check box in step.
+  void TogglePlane();
+  void PlaneCheckBoxClick(wxCommandEvent& event);
+  // Moves every slice's line onto the automatic proposal for the loaded volume (G, the tool).
+  void ProposeMidline();
+  void ProposeToolClick(wxCommandEvent& event);
+  // A press near an end point and a drag move it along its row; the wheel changes the slice.
+  void PictureMouse(wxMouseEvent& event);
+  void PictureCaptureLost(wxMouseCaptureLostEvent& event);
+  // Ends a drag: lets the mouse go and gives the keys back their focus.
+  void EndDrag();
+  // Sends the mouse events of `window` (the view or the picture in it) to PictureMouse.
+  void ListenToPictureMouse(wxWindow* window);
+
+  // Resuming (MainFrm_resume.cpp): when the volume just read has a point file beside it, asks
+  // whether to show the saved marks; on Yes, and when the file fits the volume, takes the slices,
+  // their y and end points from it and returns true. A file that does not fit is refused with its
+  // reason, and the open goes on as if there were none.
+  bool ResumeSavedMarks();
+
   // Marking state. `scn` and the range live in app/MarkingGlobals.h.
-  int loaded;                             // 1 while a volume is ready for marking
-  int robust_max;                         // reference intensity of the contrast window
-  SliceLine lines[kMaxMarkedSlices];      // the line marked on each slice
-  Image* slice_images[kMaxMarkedSlices];  // the slices, stretched to 0..255; owned
-  Image* zoomed_image;                    // the active slice at `zoom`; owned
-  int active_slice;                       // index of the slice on screen
-  double zoom;                            // 1.0, 1.5 or 2.0
-  wxString volume_path;                   // the file chosen last
+  int loaded;                                  // 1 while a volume is ready for marking
+  int robust_max;                              // reference intensity of the contrast window
+  SliceLine lines[kMaxMarkedSlices];           // the line marked on each slice
+  Image* slice_images[kMaxMarkedSlices];       // the slices, stretched to 0..255; owned
+  Image* zoomed_image;                         // the active slice at `zoom`; owned
+  int active_slice;                            // index of the slice on screen
+  double zoom;                                 // 1.0, 1.5 or 2.0
+  wxString volume_path;                        // the file chosen last
+  bool show_plane = false;                     // the fitted plane's line is drawn
+  GrabbedEnd dragged_end = GrabbedEnd::kNone;  // the end point the mouse is moving
+  wxWindow* drag_capture = nullptr;            // the window holding the mouse during that drag
 
   wxScrolledWindow* WxScrolledWindow1;
   wxStaticBitmap* WxStaticBitmap1;  // the slice view, created when the first slice is shown
@@ -141,6 +170,7 @@ class MainFrm : public wxFrame {
   wxStaticText* SliceNumText;
   wxToolBar* WxToolBar1;
   wxStatusBar* WxStatusBar1;
+  wxCheckBox* PlaneCheckBox;
 
  private:
   // The usage instructions, shown at start-up and by "&Help".

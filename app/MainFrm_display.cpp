@@ -4,6 +4,7 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/marking/display_window.h"
+#include "app/marking/fitted_plane_line.h"
 #include "app/marking/line_picture.h"
 #include "app/marking/slice_set.h"
 #include "imagecore/slicing.h"
@@ -34,7 +35,11 @@ void MainFrm::UpdateLine() {
   const int h = zoomed_image->nrows;
   // wxImage releases the buffer with free(), as the image core's arrays are released.
   unsigned char* rgb = AllocUCharArray(w * h * 3);
-  RenderLinePicture(zoomed_image, lines[active_slice], zoom, rgb);
+  SliceLine plane_line;
+  const bool draw_plane =
+      show_plane && FittedPlaneLine(lines, number_of_slices, active_slice, &plane_line);
+  RenderLinePicture(zoomed_image, lines[active_slice], zoom, rgb,
+                    draw_plane ? &plane_line : nullptr);
   const wxImage picture(w, h, rgb, false);  // takes the buffer
 
   const ViewPosition pos = PictureViewPosition(w, h);
@@ -45,6 +50,7 @@ void MainFrm::UpdateLine() {
     WxStaticBitmap1->Enable(false);
     WxStaticBitmap1->SetBackgroundColour(*wxBLACK);
     WxStaticBitmap1->SetFont(ControlFont(8));
+    ListenToPictureMouse(WxStaticBitmap1);
   }
   WxStaticBitmap1->SetBitmap(wxBitmap(picture, -1));
   WxStaticBitmap1->SetSize(pos.x, pos.y, w, h);

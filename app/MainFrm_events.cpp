@@ -25,5 +25,7 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
   EVT_MENU(ID_MNU_ABOUTDORVANE, MainFrm::About2Click)
   EVT_MENU(ID_WXTOOLBUTTON2, MainFrm::WxToolButton2Click)
   EVT_MENU(ID_WXTOOLBUTTON1, MainFrm::OpenClick)
+  EVT_MENU(ID_PROPOSETOOL, MainFrm::ProposeToolClick)
+  EVT_CHECKBOX(ID_PLANECHECKBOX, MainFrm::PlaneCheckBoxClick)
 wxEND_EVENT_TABLE();  // the semicolon ends the table for the formatter
 // clang-format on

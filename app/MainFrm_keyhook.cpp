@@ -12,6 +12,8 @@ bool IsMarkingKey(int key_code) {
     case 'Z':
     case 'X':
     case 'L':
+    case 'P':
+    case 'G':
     case WXK_LEFT:
     case WXK_RIGHT:
     case WXK_RETURN:

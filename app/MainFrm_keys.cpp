@@ -11,6 +11,8 @@ void MainFrm::OnChar(wxKeyEvent& event) {
                       is_loaded ? scn->zsize : 0, is_loaded ? &lines[active_slice] : nullptr);
   if (steps.change_slice) ChangeActiveSlice(steps.target_slice);
   if (steps.save) SaveMSP();
+  if (steps.toggle_plane) TogglePlane();
+  if (steps.propose) ProposeMidline();
   if (steps.redraw) UpdateLine();
   if (steps.open) {
     wxCommandEvent open_event(wxEVT_MENU, ID_MNU_LOADVOLUME);

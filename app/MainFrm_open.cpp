@@ -63,14 +63,17 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
   // rows must not offer a y outside it.
   WxSpinCtrl1->SetRange(0, SliceNumberMaximum(zsize_as_read, scn->ysize));
 
-  {
-    BasicDialog range_dialog(this, -1, _("Choose range"), wxPoint(0, 0), wxDefaultSize,
-                             wxDEFAULT_DIALOG_STYLE);
-    if (range_dialog.ShowModal() != 0) return;
+  // Saved marks, when the user asks for them, give the slices and lines; otherwise the range
+  // dialog does.
+  if (!ResumeSavedMarks()) {
+    {
+      BasicDialog range_dialog(this, -1, _("Choose range"), wxPoint(0, 0), wxDefaultSize,
+                               wxDEFAULT_DIALOG_STYLE);
+      if (range_dialog.ShowModal() != 0) return;
+    }
+    // Slice images run along z (columns) and x (rows) of the volume.
+    PlaceInitialLines(lines, number_of_slices, minslice, maxslice, scn->zsize, scn->xsize);
   }
-
-  // Slice images run along z (columns) and x (rows) of the volume.
-  PlaceInitialLines(lines, number_of_slices, minslice, maxslice, scn->zsize, scn->xsize);
   robust_max = MarkedRobustMaximum(scn, 0.1);
   FillSlicesVector();
 

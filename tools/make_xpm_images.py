@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the five compiled-in XPM images of the main window into app/images/.
+"""Draws the six compiled-in XPM images of the main window into app/images/.
 
 Usage: python3 tools/make_xpm_images.py [OUTPUT_DIR]   (default: app/images beside this script)
 
@@ -218,6 +218,28 @@ def round_button(point_left):
 
 
 # ---------------------------------------------------------------------------------------------
+# Head seen from above with its midline found: the automatic proposal
+
+
+def proposal_button(x, y):
+    cx, cy, rx, ry = 14.5, 17.0, 11.0, 13.5
+    # a four-pointed spark at the upper right: the line was found, not drawn by hand
+    sx, sy = 26.0, 6.0
+    if abs(x - sx) * abs(y - sy) < 1.2 and abs(x - sx) + abs(y - sy) < 5.5:
+        return mix((255, 250, 200), (250, 200, 0), (abs(x - sx) + abs(y - sy)) / 5.5)
+    if not in_ellipse(x, y, cx, cy, rx, ry):
+        return None
+    if not in_ellipse(x, y, cx, cy, rx - 1.2, ry - 1.2):
+        return mix((150, 110, 110), (90, 60, 60), (y - 3.5) / 27.0)
+    # the midline, slightly slanted, in the marking yellow
+    if seg_dist(x, y, 13.5, 4.0, 15.5, 30.0) < 1.1:
+        return YELLOW
+    # two hemispheres, lit from the upper left
+    t = math.hypot(x - 9.0, y - 9.0) / 24.0
+    return mix((250, 215, 210), (190, 140, 140), t)
+
+
+# ---------------------------------------------------------------------------------------------
 # Rasterising, palette and output
 
 
@@ -346,6 +368,7 @@ IMAGES = [
     ("MainFrm_WxToolButton2_XPM.xpm", "MainFrm_WxToolButton2_XPM", floppy, 254, 2),
     ("MainFrm_PrevButton_XPM.xpm", "MainFrm_PrevButton_XPM", round_button(True), 255, 2),
     ("MainFrm_NextButton_XPM.xpm", "MainFrm_NextButton_XPM", round_button(False), 255, 2),
+    ("MainFrm_ProposeButton_XPM.xpm", "MainFrm_ProposeButton_XPM", proposal_button, 64, 2),
 ]
 
 

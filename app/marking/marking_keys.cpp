@@ -47,6 +47,14 @@ MarkingKeySteps ApplyMarkingKey(int key_code, bool loaded, int active_slice, int
       case kKeyEnter:
         steps.save = true;
         break;
+      case 'p':
+      case 'P':
+        steps.toggle_plane = true;
+        break;
+      case 'g':
+      case 'G':
+        steps.propose = true;
+        break;
       default:
         break;
     }

@@ -289,7 +289,7 @@ TEST_F(MainFrmTest, StatusBarHasOneFullWidthFieldSayingWelcome) {
   EXPECT_EQ(bar->GetStatusText(0), "Welcome");
 }
 
-TEST_F(MainFrmTest, ToolBarHasTheLoadAndSaveTools) {
+TEST_F(MainFrmTest, ToolBarHasTheLoadSaveAndProposalTools) {
   wxToolBar* bar = frame->WxToolBar1;
   EXPECT_EQ(frame->GetToolBar(), bar);
   EXPECT_EQ(bar->GetName(), "toolbar");
@@ -297,13 +297,14 @@ TEST_F(MainFrmTest, ToolBarHasTheLoadAndSaveTools) {
   EXPECT_EQ(bar->GetToolBitmapSize(), wxSize(32, 32));
   EXPECT_EQ(bar->GetFont().GetFaceName(), "Tahoma");
   EXPECT_EQ(bar->GetFont().GetPointSize(), 8);
-  ASSERT_EQ(bar->GetToolsCount(), 2u);
+  ASSERT_EQ(bar->GetToolsCount(), 3u);
   const struct {
     int id;
     const wxChar* help;
   } tools[] = {{MainFrm::ID_WXTOOLBUTTON1, wxT("Load Volume")},
-               {MainFrm::ID_WXTOOLBUTTON2, wxT("Save MSP")}};
-  for (size_t i = 0; i < 2; ++i) {
+               {MainFrm::ID_WXTOOLBUTTON2, wxT("Save MSP")},
+               {MainFrm::ID_PROPOSETOOL, wxT("Propose Midline (G)")}};
+  for (size_t i = 0; i < 3; ++i) {
     const wxToolBarToolBase* tool = bar->GetToolByPos(i);
     SCOPED_TRACE(tools[i].help);
     ASSERT_NE(tool, nullptr);

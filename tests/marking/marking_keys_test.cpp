@@ -83,4 +83,30 @@ TEST(MarkingKeys, StepsForEachKey) {
   }
 }
 
+TEST(MarkingKeys, PlaneAndProposalKeysOnlyWhileLoaded) {
+  struct AidCase {
+    int key;
+    bool loaded;
+    bool toggle_plane, propose;
+  };
+  const AidCase cases[] = {
+      {'p', true, true, false},  {'P', true, true, false},        {'g', true, false, true},
+      {'G', true, false, true},  {'p', false, false, false},      {'G', false, false, false},
+      {'q', true, false, false}, {kKeyEnter, true, false, false},
+  };
+  for (const AidCase& c : cases) {
+    SliceLine line{89, 0, 90, 255, 64};
+    const MarkingKeySteps steps =
+        ApplyMarkingKey(c.key, c.loaded, 1, kSlices, kZsize, c.loaded ? &line : nullptr);
+    SCOPED_TRACE(testing::Message() << "key " << c.key << (c.loaded ? " loaded" : " not loaded"));
+    EXPECT_EQ(steps.toggle_plane, c.toggle_plane);
+    EXPECT_EQ(steps.propose, c.propose);
+    EXPECT_EQ(steps.redraw, c.loaded);
+    EXPECT_FALSE(steps.change_slice || steps.open);
+    // Neither key moves the line by itself: the window does that for G.
+    EXPECT_EQ(line.upper_col, 89.0);
+    EXPECT_EQ(line.lower_col, 90.0);
+  }
+}
+
 }  // namespace
