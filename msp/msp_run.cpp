@@ -33,8 +33,7 @@ class Run {
     if (known == volumes_.end()) {
       VolumeGeometry geometry;
       const ReadStatus status = ReadVolumeGeometry(path, &geometry);
-      known = volumes_.emplace(path, status).first;
-      known->second.geometry = geometry;
+      known = volumes_.emplace(path, KnownVolume{status, geometry}).first;
     }
     if (!known->second.status.ok()) {
       Fail(known->second.status);
@@ -53,9 +52,8 @@ class Run {
 
  private:
   struct KnownVolume {
-    explicit KnownVolume(ReadStatus s) : status(std::move(s)) {}
     ReadStatus status;
-    VolumeGeometry geometry;
+    VolumeGeometry geometry;  // meaningful when status is ok
   };
 
   std::FILE* out_;
