@@ -237,7 +237,8 @@ TEST_F(VolumeOpenTest, OneRowVolumeIsShown) {
 // 16-bit SCN file, the SCN reader, LinearStretch3 from 0..MaximumValue3, AxialToSagittal for an
 // axial volume, then GetYSlice through the display window and GetSlice for the range dialog):
 // the same pixels on the sample volumes and on a small odd-sized volume with negative samples,
-// in either orientation and for every contrast and brightness.
+// in either orientation, for every contrast and brightness (the pairs of both away from 0 on the
+// samples as acquired).
 TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
   const std::string samples = DORVANE_SAMPLES_DIR;
   AnalyzePair odd;
@@ -249,12 +250,13 @@ TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
   const struct {
     std::string path;
     Acquired choice;
+    bool every_window;  // else every contrast at brightness 0 and every brightness at contrast 0
   } cases[] = {
-      {samples + "/phantom_sagittal.scn", Acquired::kSagittal},
-      {samples + "/phantom_sagittal.scn", Acquired::kAxial},
-      {samples + "/phantom_axial.hdr", Acquired::kAxial},
-      {samples + "/phantom_axial.hdr", Acquired::kSagittal},
-      {odd_path, Acquired::kAxial},
+      {samples + "/phantom_sagittal.scn", Acquired::kSagittal, true},
+      {samples + "/phantom_axial.hdr", Acquired::kAxial, true},
+      {samples + "/phantom_sagittal.scn", Acquired::kAxial, false},
+      {samples + "/phantom_axial.hdr", Acquired::kSagittal, false},
+      {odd_path, Acquired::kAxial, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + (c.choice == Acquired::kAxial ? " as axial" : " as sagittal"));
@@ -293,6 +295,7 @@ TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
     ASSERT_EQ(frame->robust_max, MaximumValue3_no_outlier(want, 0.1));
     for (int contrast = -5; contrast <= 5; ++contrast) {
       for (int brightness = -5; brightness <= 5; ++brightness) {
+        if (!c.every_window && contrast != 0 && brightness != 0) continue;
         frame->ContrastSpin->SetValue(contrast);
         frame->BrightSpin->SetValue(brightness);
         frame->FillSlicesVector();

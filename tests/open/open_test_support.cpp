@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "imagecore/intensity.h"
 #include "imagecore/slicing.h"
 
@@ -17,7 +19,11 @@ Scene* ReferenceMarkedScene(Scene* read, bool resliced) {
 void ExpectSameImage(const Image* got, const Image* want) {
   ASSERT_EQ(got->ncols, want->ncols);
   ASSERT_EQ(got->nrows, want->nrows);
-  for (int i = 0; i < got->ncols * got->nrows; ++i) {
-    ASSERT_EQ(got->data[i], want->data[i]) << "pixel " << i;
+  const int n = got->ncols * got->nrows;
+  // One comparison of the whole; the first differing pixel is named only on a mismatch.
+  const auto mismatch = std::mismatch(got->data, got->data + n, want->data);
+  if (mismatch.first != got->data + n) {
+    FAIL() << "pixel " << (mismatch.first - got->data) << ": " << *mismatch.first << " instead of "
+           << *mismatch.second;
   }
 }
