@@ -19,17 +19,6 @@
 
 namespace {
 
-// The import's temporary files now in the temporary folder.
-std::vector<std::string> ImportFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(wxFileName::GetTempDir().utf8_string())) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("dorvane-import-", 0) == 0) names.push_back(name);
-  }
-  return names;
-}
-
 struct FailureCase {
   const char* name;
   // Writes the damaged file into `folder` and returns the path to open.
@@ -114,7 +103,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        "Error:Cannot allocate memory space in CreateMarkedVolume", 8},
   };
   const std::string good = WriteScnVolume("good", kXSize, kYSize, kZSize);
-  const std::vector<std::string> import_files_before = ImportFiles();
+  const std::vector<std::string> import_files_before = ImportTemporaryFiles();
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string case_folder = folder + "/" + std::to_string(&c - cases);
@@ -136,7 +125,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
     EXPECT_EQ(frame->loaded, 0);
     EXPECT_EQ(scn, nullptr);
     EXPECT_EQ(frame->LogMemo->GetValue().Find(wxT("Loaded")), wxNOT_FOUND);
-    EXPECT_EQ(ImportFiles(), import_files_before);
+    EXPECT_EQ(ImportTemporaryFiles(), import_files_before);
 
     OpenVolume(good, Acquired::kSagittal, kDefaultRange);
     EXPECT_EQ(frame->loaded, 1);

@@ -1,12 +1,24 @@
 #include "loaded_volume_fixture.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/MarkingGlobals.h"
 #include "imagecore/scn_file.h"
 #include "tests/import/analyze_pair.h"
+
+std::vector<std::string> ImportTemporaryFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(wxFileName::GetTempDir().utf8_string())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("dorvane-import-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
 
 int ExpectOrientation::OnInvoked(wxSingleChoiceDialog* dlg) const {
   EXPECT_EQ(dlg->GetTitle(), wxT("Step"));

@@ -60,6 +60,9 @@ class CancelRange : public wxExpectModalBase<BasicDialog, CancelRange> {
   int OnInvoked(BasicDialog* dlg) const override;
 };
 
+// The names of the Analyze import's temporary files now in the system's temporary folder.
+std::vector<std::string> ImportTemporaryFiles();
+
 class LoadedVolumeTest : public MainFrmTest {
  protected:
   // The default volume: SCN, sagittal order, 24 rows (x) by 40 y by 30 columns (z).

@@ -167,16 +167,7 @@ TEST_F(VolumeOpenTest, AnalyzeImportLeavesTheWorkingFolderAndTheTempFolderAlone)
   const std::string user_file = folder + "/tmp.scn";
   const std::string kept = "a file of the user's\n";
   std::ofstream(user_file) << kept;
-  const auto import_leftovers = [] {
-    std::vector<std::string> names;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(wxFileName::GetTempDir().utf8_string())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("dorvane-import-", 0) == 0) names.push_back(name);
-    }
-    return names;
-  };
-  const std::vector<std::string> before = import_leftovers();
+  const std::vector<std::string> before = ImportTemporaryFiles();
 
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
@@ -187,7 +178,7 @@ TEST_F(VolumeOpenTest, AnalyzeImportLeavesTheWorkingFolderAndTheTempFolderAlone)
   EXPECT_EQ(frame->loaded, 1);
   std::ifstream in(user_file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
-  EXPECT_EQ(import_leftovers(), before);
+  EXPECT_EQ(ImportTemporaryFiles(), before);
 }
 
 TEST_F(VolumeOpenTest, SlicesArePlacedInDoublePrecision) {

@@ -41,6 +41,15 @@ class AnalyzeFailureTest : public ::testing::Test {
   }
   void TearDown() override { RemoveFolder(dir_); }
 
+  // Writes the good pair damaged as the case says, with no output yet; returns the header path.
+  std::string WriteDamagedPair(const FailureCase& c) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    AnalyzePair pair = GoodPair();
+    c.damage(pair);
+    return WriteAnalyzePair(dir_, "vol", pair);
+  }
+
   std::string dir_;
   std::string out_;
 };
@@ -101,31 +110,23 @@ std::string LastLine(const std::string& text) {
 TEST_F(AnalyzeFailureTest, EachFailureEndsWithItsMessageAndStatus) {
   for (const FailureCase& c : FailureCases()) {
     SCOPED_TRACE(c.name);
-    AnalyzePair pair = GoodPair();
-    c.damage(pair);
-    const std::string header = WriteAnalyzePair(dir_, "vol", pair);
-    std::filesystem::remove(out_);
+    const std::string header = WriteDamagedPair(c);
     EXPECT_EXIT(read_analyze(header.c_str(), out_.c_str(), c.bits), ExitedWithCode(c.status),
                 ::testing::Eq(c.message));
     EXPECT_EQ(std::filesystem::exists(out_), c.output_written);
-    std::filesystem::remove(dir_ + "/vol." + pair.image_extension);
   }
 }
 
 TEST_F(AnalyzeFailureTest, ReturningFormGivesTheSameFailureAndClosesEverything) {
   for (const FailureCase& c : FailureCases()) {
     SCOPED_TRACE(c.name);
-    AnalyzePair pair = GoodPair();
-    c.damage(pair);
-    const std::string header = WriteAnalyzePair(dir_, "vol", pair);
-    std::filesystem::remove(out_);
+    const std::string header = WriteDamagedPair(c);
     const int files_before = OpenFileCount();
     const ReadStatus status = TryConvertAnalyze(header.c_str(), out_.c_str(), c.bits);
     EXPECT_EQ(status.exit_status, c.status);
     EXPECT_EQ(status.message, LastLine(c.message));
     EXPECT_EQ(OpenFileCount(), files_before);
     EXPECT_EQ(std::filesystem::exists(out_), c.output_written);
-    std::filesystem::remove(dir_ + "/vol." + pair.image_extension);
   }
 }
 
