@@ -1,13 +1,16 @@
 // Writes the sample volumes: make_phantoms OUTDIR
 //   OUTDIR/phantom_sagittal.scn            sagittal SCN volume
 //   OUTDIR/phantom_axial.hdr, .img         axial Analyze 7.5 pair, 16-bit little-endian
+//   OUTDIR/phantom_head.nii.gz             axial NIfTI-1 volume, 16-bit, stored left, back, up
 //   OUTDIR/phantom_*_plane.txt             the midline plane "a b c d" (a*x + b*y + c*z = d) in the
 //                                          voxel coordinates the point file uses
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "imagecore/scn_file.h"
 #include "import/fio.h"
+#include "samples/nifti_writer.h"
 #include "samples/phantom.h"
 
 namespace {
@@ -48,6 +51,29 @@ bool WriteAnalyzeImage(const std::string& path, Scene* s) {
   return std::fclose(f) == 0 && ok;
 }
 
+// The phantom as stored: x towards the patient's left, y towards the back, z upwards (as the
+// Analyze sample reads back), centred on the scanner's origin.
+bool WriteNiftiPhantom(const std::string& path, const Scene* s) {
+  std::vector<double> values(static_cast<size_t>(s->xsize) * s->ysize * s->zsize);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = s->data[i];
+  NiftiFileSpec spec;
+  spec.size[0] = s->xsize;
+  spec.size[1] = s->ysize;
+  spec.size[2] = s->zsize;
+  spec.values = values.data();
+  const float voxel[3] = {s->dx, s->dy, s->dz};
+  const double direction[3] = {-1.0, -1.0, 1.0};
+  const int size[3] = {s->xsize, s->ysize, s->zsize};
+  for (int a = 0; a < 3; ++a) {
+    spec.voxel_size[a] = voxel[a];
+    for (int c = 0; c < 3; ++c) spec.affine[a][c] = a == c ? direction[a] * voxel[a] : 0.0;
+    spec.affine[a][3] = -direction[a] * voxel[a] * (size[a] - 1) / 2.0;
+  }
+  spec.qform_code = 1;
+  spec.sform_code = 1;
+  return WriteNiftiFile(path, spec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +96,13 @@ int main(int argc, char** argv) {
   ok = ok && WriteAnalyzeImage(dir + "/phantom_axial.img", axial.scene);
   ok = ok && WritePlane(dir + "/phantom_axial_plane.txt", axial.plane);
   DestroyScene(axial.scene);
+
+  Phantom head = MakeAxialPhantom(120, 136, 90, 3);
+  head.scene->dx = head.scene->dy = 1.0f;
+  head.scene->dz = 1.25f;
+  ok = ok && WriteNiftiPhantom(dir + "/phantom_head.nii.gz", head.scene);
+  ok = ok && WritePlane(dir + "/phantom_head_plane.txt", head.plane);
+  DestroyScene(head.scene);
 
   if (!ok) {
     std::fprintf(stderr, "make_phantoms: cannot write the samples in %s\n", dir.c_str());

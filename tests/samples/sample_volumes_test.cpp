@@ -14,6 +14,7 @@
 #include "app/marking/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
+#include "import/nifti_volume.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ const SampleCase kSamples[] = {
      {112, 128, 80},
      {0.9375f, 0.9375f, 1.5f},
      0},
+    {"Nifti", "phantom_head.nii.gz", "phantom_head_plane.txt", {120, 136, 90}, {1, 1, 1.25f}, 0},
 };
 
 // Names the case in test listings instead of its bytes.
@@ -63,9 +65,25 @@ bool EndsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// SCN directly; Analyze through a converted SCN file at 16 bits, as the tool opens it.
-Scene* ReadSample(const SampleCase& sample) {
+// The NIfTI sample's volume, and the runs its header gives for marking.
+Scene* ReadNiftiSample(const std::string& path, SliceAxes* axes) {
+  NiftiVolume volume;
+  const ReadStatus status = TryReadNifti(path.c_str(), &volume);
+  EXPECT_TRUE(status.ok()) << status.message;
+  EXPECT_TRUE(volume.has_anatomy);
+  EXPECT_EQ(OrientationLetters(volume.anatomy), "LPS");
+  *axes = SliceAxesFromAnatomy(volume.anatomy);
+  return volume.scene;
+}
+
+// SCN directly; Analyze through a converted SCN file at 16 bits, as the tool opens it; NIfTI
+// through its reader. *axes: the runs the tool marks it through.
+Scene* ReadSample(const SampleCase& sample, SliceAxes* axes = nullptr) {
   const std::string path = kSamplesDir + "/" + sample.volume;
+  SliceAxes ignored;
+  if (axes == nullptr) axes = &ignored;
+  *axes = sample.midline_axis == 2 ? SagittalSliceAxes() : AxialSliceAxes();
+  if (EndsWith(path, ".nii.gz")) return ReadNiftiSample(path, axes);
   if (!EndsWith(path, ".hdr")) return ReadScene(path.c_str());
   const std::string converted = testing::TempDir() + "sample_volumes_test.scn";
   read_analyze(path.c_str(), converted.c_str(), 16);
@@ -197,8 +215,8 @@ TEST_P(SampleVolumeTest, DarkGapLiesOnTheStatedPlane) {
 TEST_P(SampleVolumeTest, ProposedLinesLieWithinAVoxelOfTheStatedPlane) {
   const SampleCase& sample = GetParam();
   const Plane plane = ReadPlane(sample);
-  Scene* scene = ReadSample(sample);
-  const SliceAxes axes = sample.midline_axis == 2 ? SagittalSliceAxes() : AxialSliceAxes();
+  SliceAxes axes;
+  Scene* scene = ReadSample(sample, &axes);
   const StoredSize stored{{scene->xsize, scene->ysize, scene->zsize}};
   constexpr int kLines = 20;
   SliceLine lines[kLines];
