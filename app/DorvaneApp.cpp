@@ -1,5 +1,7 @@
 #include "app/DorvaneApp.h"
 
+#include <wx/filename.h>
+
 #include "app/MainFrm.h"
 
 bool MainFrmApp::OnInit() {
@@ -7,6 +9,13 @@ bool MainFrmApp::OnInit() {
                                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
   SetTopWindow(frame);
   frame->Show();
+  // "dorvane PATH" opens that volume once the welcome box is gone and the window runs.
+  if (argc > 1) {
+    wxFileName volume(argv[1]);
+    volume.MakeAbsolute();
+    const wxString path = volume.GetFullPath();
+    frame->CallAfter([frame, path] { frame->OpenVolumePath(path); });
+  }
   return true;
 }
 

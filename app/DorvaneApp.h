@@ -5,7 +5,8 @@
 
 class MainFrmApp : public wxApp {
  public:
-  // Builds and shows the main window (which shows the welcome box first); always true.
+  // Builds and shows the main window (which shows the welcome box first), then opens the volume
+  // named by the first argument, if any; always true.
   bool OnInit() override;
   // Nothing to release; returns 0.
   int OnExit() override;

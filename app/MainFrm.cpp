@@ -24,7 +24,9 @@ void FitToLabel(wxStaticText* text) {
 }
 
 const char kVolumeWildcard[] =
-    "MRI files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
+    "MRI files (*.nii;*.nii.gz;*.hdr;*.scn)|*.nii;*.nii.gz;*.hdr;*.scn|"
+    "NIfTI files (*.nii;*.nii.gz;*.hdr)|*.nii;*.nii.gz;*.hdr|"
+    "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
     "(*.scn)|*.scn|All Files(*.*)| *.*";
 
 }  // namespace
@@ -210,6 +212,7 @@ void MainFrm::CreateGUIControls() {
   zoom = 2.0;
   orientation = 0;
   loaded = 0;
+  AcceptDroppedVolumes();
 
   Show(true);
   for (wxStaticText* label :

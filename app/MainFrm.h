@@ -25,6 +25,8 @@
 #include "app/marking/line_drag.h"
 #include "app/marking/marked_volume.h"
 #include "app/marking/slice_line.h"
+#include "imagecore/anatomical_axes.h"
+#include "imagecore/read_status.h"
 #include "imagecore/scene.h"
 
 class MainFrm : public wxFrame {
@@ -89,9 +91,14 @@ class MainFrm : public wxFrame {
 
   // Opening a volume (MainFrm_open.cpp, MainFrm_loading.cpp).
   void OpenClick(wxCommandEvent& event);
-  // Reads the SCN or Analyze volume at `path` (UTF-8) into a new 0..255 volume owned by the
+  // Releases the volume on screen and opens the one at `path` for marking: the file chosen in
+  // the dialog, given on the command line or dropped on the window.
+  void OpenVolumePath(const wxString& path);
+  // Files dropped on the window: the first is opened as OpenVolumePath opens it (MainFrm_drop.cpp).
+  void AcceptDroppedVolumes();
+  // Reads the SCN, Analyze or NIfTI volume at `path` (UTF-8) into a new 0..255 volume owned by the
   // caller, with the axes of the volume used as read; null, after a message box, for a file type
-  // it does not read or a file it cannot read.
+  // it does not read or a file it cannot read. For NIfTI, sets header_anatomy and anatomy.
   MarkedVolume* LoadVolume(const char* path);
 
   // The slice set and its display (MainFrm_display.cpp).
@@ -143,6 +150,8 @@ class MainFrm : public wxFrame {
   int active_slice;                            // index of the slice on screen
   double zoom;                                 // 1.0, 1.5 or 2.0
   wxString volume_path;                        // the file chosen last
+  bool header_anatomy = false;                 // the volume's header said where its axes point
+  AnatomicalAxes anatomy = {};                 // ... and this is where (when header_anatomy)
   bool show_plane = false;                     // the fitted plane's line is drawn
   GrabbedEnd dragged_end = GrabbedEnd::kNone;  // the end point the mouse is moving
   wxWindow* drag_capture = nullptr;            // the window holding the mouse during that drag
@@ -173,6 +182,13 @@ class MainFrm : public wxFrame {
   wxCheckBox* PlaneCheckBox;
 
  private:
+  // Sets the volume's marking runs: from the header's anatomy when it is known (and says so in
+  // the log), else from the user's answer to the orientation question; false when cancelled.
+  bool ChooseMarkingAxes();
+  // The NIfTI volume at `path` as LoadVolume reads it, stretched, into *volume; or the reader's
+  // refusal. Keeps what the log should say in nifti_notes.
+  ReadStatus ReadNiftiVolume(const char* path, MarkedVolume** volume);
+  wxString nifti_notes;
   // The usage instructions, shown at start-up and by "&Help".
   void ShowInstructions();
   // Releases the volume and its slices, loaded or left by an open that stopped half-way.

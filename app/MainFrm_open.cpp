@@ -29,36 +29,54 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
   // The chosen file's full path. The folder the dialog shows is not always the file's folder (a
   // path typed into its location field), so folder and name are joined only when the dialog was
   // answered without a full path, as a test's answer is.
-  volume_path = WxOpenFileDialog1->GetPath();
-  if (volume_path.empty()) {
-    volume_path = wxFileName(WxOpenFileDialog1->GetDirectory(), WxOpenFileDialog1->GetFilename())
-                      .GetFullPath();
+  wxString path = WxOpenFileDialog1->GetPath();
+  if (path.empty()) {
+    path = wxFileName(WxOpenFileDialog1->GetDirectory(), WxOpenFileDialog1->GetFilename())
+               .GetFullPath();
   }
+  OpenVolumePath(path);
+}
 
+bool MainFrm::ChooseMarkingAxes() {
+  if (header_anatomy) {
+    // The header knows: no question, and the log says what was found.
+    wxString found = wxString::Format(wxT("Orientation from the header: %s (%s)"),
+                                      OrientationLetters(anatomy).c_str(),
+                                      StoredSlicePlane(anatomy));
+    if (anatomy.obliquity_degrees > 1.0)
+      found += wxString::Format(wxT(", oblique by %.1f degrees"), anatomy.obliquity_degrees);
+    LogMemo->AppendText(found + wxT("\n"));
+    SetMarkedSliceAxes(scn, SliceAxesFromAnatomy(anatomy));
+    return true;
+  }
+  const wxString choices[] = {wxT("Sagittal"), wxT("Axial"), wxT("Coronal")};
+  wxSingleChoiceDialog orientation_dialog(this, wxT("Testing"), wxT("Step"), 3, choices);
+  orientation_dialog.SetSelection(orientation);
+  if (orientation_dialog.ShowModal() != wxID_OK) return false;
+  orientation = orientation_dialog.GetSelection();
+  // The slices are cut from the volume as stored, through the runs of the chosen orientation.
+  switch (orientation) {
+    case kSagittal:
+      SetMarkedSliceAxes(scn, SagittalSliceAxes());
+      break;
+    case kAxial:
+      SetMarkedSliceAxes(scn, AxialSliceAxes());
+      break;
+    default:
+      SetMarkedSliceAxes(scn, CoronalSliceAxes());
+      break;
+  }
+  return true;
+}
+
+void MainFrm::OpenVolumePath(const wxString& path) {
+  ReleaseVolume();
+  volume_path = path;
   scn = LoadVolume(volume_path.utf8_str());
   if (scn == nullptr) return;
   const int zsize_as_read = scn->stored.size[kAxisZ];
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);
-
-  const wxString choices[] = {wxT("Sagittal"), wxT("Axial"), wxT("Coronal")};
-  wxSingleChoiceDialog orientation_dialog(this, wxT("Testing"), wxT("Step"), 3, choices);
-  orientation_dialog.SetSelection(orientation);
-  if (orientation_dialog.ShowModal() != wxID_OK) return;
-  switch (orientation_dialog.GetSelection()) {
-    case kSagittal:
-      orientation = kSagittal;
-      SetMarkedSliceAxes(scn, SagittalSliceAxes());
-      break;
-    case kAxial:
-      // Marked as if re-sliced into sagittal order; the slices are cut from the volume as stored.
-      orientation = kAxial;
-      SetMarkedSliceAxes(scn, AxialSliceAxes());
-      break;
-    default:
-      wxMessageBox(wxT("Sorry, coronal is not available yet."), wxT("Error"),
-                   wxOK | wxICON_INFORMATION, this);
-      return;
-  }
+  if (!ChooseMarkingAxes()) return;
   // The slice number is a y of the volume being marked; a sagittal volume with more slices than
   // rows must not offer a y outside it.
   WxSpinCtrl1->SetRange(0, SliceNumberMaximum(zsize_as_read, scn->ysize));

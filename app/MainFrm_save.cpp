@@ -10,11 +10,10 @@
 
 void MainFrm::SaveMSP() {
   if (!loaded) return;
-  const MarkedVolumeSize size{scn->xsize, scn->ysize, scn->zsize};
   std::string written_path;
   std::string error;
-  if (!SavePointFile(std::string(volume_path.utf8_str()), lines, number_of_slices, orientation,
-                     size, &written_path, &error)) {
+  if (!SavePointFile(std::string(volume_path.utf8_str()), lines, number_of_slices, scn->axes,
+                     scn->stored, &written_path, &error)) {
     // The marks stay as they are, so the user can fix the folder and save again.
     wxMessageBox(wxString::FromUTF8(error), wxT("Save MSP Error"), wxOK | wxICON_ERROR, this);
     SetFocus();
@@ -23,7 +22,7 @@ void MainFrm::SaveMSP() {
   wxMessageBox(wxT("File Saved Succesfully"), wxT("Message"), wxOK | wxICON_INFORMATION, this);
   WxStatusBar1->SetStatusText(wxT("MSP Saved"), 0);
 
-  const PlaneFit fit = FitPlane(MarkedVoxels(lines, number_of_slices, orientation, size));
+  const PlaneFit fit = FitPlane(MarkedVoxels(lines, number_of_slices, scn->axes, scn->stored));
   LogMemo->AppendText(wxString::FromUTF8(PlaneFitLogLine(fit)));
   SetFocus();
 }

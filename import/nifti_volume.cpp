@@ -75,6 +75,9 @@ std::string GzipDamage(const char* path) {
   const char* reason = gzerror(gz, &code);
   std::string damage = code == Z_OK || code == Z_STREAM_END ? std::string() : std::string(reason);
   gzclose(gz);
+  // zlib names the file first; the caller's message already does.
+  const std::string named = std::string(path) + ": ";
+  if (damage.compare(0, named.size(), named) == 0) damage.erase(0, named.size());
   return damage;
 }
 

@@ -22,9 +22,12 @@ expected=$(printf '%s\n' \
   share/dorvane/samples/phantom_axial.hdr \
   share/dorvane/samples/phantom_axial.img \
   share/dorvane/samples/phantom_axial_plane.txt \
+  share/dorvane/samples/phantom_head.nii.gz \
+  share/dorvane/samples/phantom_head_plane.txt \
   share/dorvane/samples/phantom_sagittal.scn \
   share/dorvane/samples/phantom_sagittal_plane.txt \
-  share/icons/hicolor/32x32/apps/dorvane.png)
+  share/icons/hicolor/32x32/apps/dorvane.png \
+  share/mime/packages/dorvane-volumes.xml)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
@@ -57,8 +60,15 @@ fit=$("$prefix/bin/dorvane-msp" fit "$work/marks_msp.txt" \
 
 desktop=$prefix/share/applications/dorvane.desktop
 desktop-file-validate "$desktop" || fail "dorvane.desktop does not validate"
-for key in 'Type=Application' 'Exec=dorvane' 'Icon=dorvane' 'Terminal=false'; do
+for key in 'Type=Application' 'Exec=dorvane %f' 'Icon=dorvane' 'Terminal=false' \
+  'MimeType=image/x-nifti;image/x-analyze;image/x-scn;'; do
   grep -qx "$key" "$desktop" || fail "dorvane.desktop lacks $key"
+done
+
+# Every type the entry lists is defined by the installed MIME package.
+mime=$prefix/share/mime/packages/dorvane-volumes.xml
+for type in image/x-nifti image/x-analyze image/x-scn; do
+  grep -q "<mime-type type=\"$type\">" "$mime" || fail "dorvane-volumes.xml does not define $type"
 done
 
 # A 32 x 32 PNG: the signature, then the IHDR chunk's width and height (big-endian).

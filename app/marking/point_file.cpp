@@ -38,17 +38,25 @@ void LineEndVoxels(const SliceLine& line, int orientation, MarkedVolumeSize size
   LineEndVoxels(line, axes, stored, upper, lower);
 }
 
-std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
-                                     MarkedVolumeSize size) {
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const SliceAxes& axes,
+                                     StoredSize stored) {
   std::vector<VoxelPoint> points;
   points.reserve(count > 0 ? 2 * static_cast<size_t>(count) : 0);
   for (int i = 0; i < count; ++i) {
     VoxelPoint upper, lower;
-    LineEndVoxels(lines[i], orientation, size, &upper, &lower);
+    LineEndVoxels(lines[i], axes, stored, &upper, &lower);
     points.push_back(upper);
     points.push_back(lower);
   }
   return points;
+}
+
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
+                                     MarkedVolumeSize size) {
+  SliceAxes axes;
+  StoredSize stored;
+  OrientationRuns(orientation, size, &axes, &stored);
+  return MarkedVoxels(lines, count, axes, stored);
 }
 
 namespace {

@@ -39,6 +39,8 @@ void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stor
 // All end points of lines[0..count-1], upper then lower for each line, in that order.
 std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
                                      MarkedVolumeSize size);
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const SliceAxes& axes,
+                                     StoredSize stored);
 
 // The point file's name for a volume: the path with its last four characters replaced by
 // "_msp.txt" (/data/p01.hdr -> /data/p01_msp.txt, /data/resultscn -> /data/resul_msp.txt). A

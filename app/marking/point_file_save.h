@@ -11,3 +11,7 @@
 bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                    int orientation, MarkedVolumeSize size, std::string* written_path,
                    std::string* error);
+// The same for a volume marked through `axes` (of stored size `stored`).
+bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                   const SliceAxes& axes, StoredSize stored, std::string* written_path,
+                   std::string* error);

@@ -355,7 +355,9 @@ TEST_F(MainFrmTest, FileDialogIsCreatedOnceWithItsFilters) {
   EXPECT_EQ(dlg->GetName(), "filedlg");
   EXPECT_EQ(dlg->GetMessage(), "Choose a file");
   EXPECT_EQ(dlg->GetWildcard(),
-            "MRI files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
+            "MRI files (*.nii;*.nii.gz;*.hdr;*.scn)|*.nii;*.nii.gz;*.hdr;*.scn|"
+            "NIfTI files (*.nii;*.nii.gz;*.hdr)|*.nii;*.nii.gz;*.hdr|"
+            "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
             "(*.scn)|*.scn|All Files(*.*)| *.*");
   EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));
   EXPECT_TRUE(dlg->GetFilename().empty());

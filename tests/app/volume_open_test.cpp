@@ -1,5 +1,5 @@
-// The whole open of a volume through the real open command: SCN and Analyze files, sagittal and
-// axial, and each way of stopping half-way.
+// The whole open of a volume through the real open command: SCN and Analyze files, sagittal,
+// axial and coronal, and each way of stopping half-way.
 #include <unistd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -50,6 +50,8 @@ TEST_F(VolumeOpenTest, OpensScnAndAnalyzeVolumesAsSagittalAndAxial) {
       {"analyze sagittal", true, Acquired::kSagittal, 24, 40, 30, 24, 40, 30},
       {"scn axial", false, Acquired::kAxial, 22, 26, 40, 0, 40, 0},
       {"analyze axial", true, Acquired::kAxial, 22, 26, 40, 0, 40, 0},
+      {"scn coronal", false, Acquired::kCoronal, 22, 40, 26, 26, 40, 22},
+      {"analyze coronal", true, Acquired::kCoronal, 22, 40, 26, 26, 40, 22},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,15 +118,6 @@ TEST_F(VolumeOpenTest, StoppingAtEachDialogLeavesNothingLoaded) {
                 ExpectOrientation(Acquired::kSagittal, wxID_CANCEL));
   EXPECT_EQ(frame->loaded, 0);
   EXPECT_NE(scn, nullptr);
-
-  // Coronal is refused with its box; the orientation stays the last accepted one.
-  orientation = 1;
-  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                ExpectOrientation(Acquired::kCoronal),
-                ExpectMessageBox(wxT("Error"), wxT("Sorry, coronal is not available yet."),
-                                 wxOK | wxICON_INFORMATION));
-  EXPECT_EQ(frame->loaded, 0);
-  EXPECT_EQ(orientation, 1);
 
   // Closing the range dialog.
   wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),

@@ -256,6 +256,7 @@ TEST_F(NiftiVolumeTest, DamagedCopiesAreEachRefusedForTheirOwnReason) {
                    " is shorter than its header says (8444 of 8544 bytes)"});
   cases.push_back({"cut.nii.gz", std::vector<char>(gz.begin(), gz.begin() + gz.size() / 2),
                    ""});  // checked below: a broken gzip stream
+  // (zlib's reason follows, without the path: "unexpected end of file" for this one)
   std::vector<char> bad_gz = gz;
   for (size_t i = 40; i < bad_gz.size() - 8; i += 7) bad_gz[i] = static_cast<char>(~bad_gz[i]);
   cases.push_back({"garbled.nii.gz", bad_gz, ""});
