@@ -1,6 +1,7 @@
 #include "import/nifti_volume.h"
 
 #include <nifti2_io.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -200,6 +201,9 @@ ReadStatus ReadFirstVolume(const std::string& name, nifti_image* nim, NiftiVolum
 }  // namespace
 
 bool IsNiftiFile(const char* path) {
+  // Only a regular file is probed: reading a named pipe would wait for a writer.
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   HeaderFacts facts;
   return access(path, R_OK) == 0 && ReadHeaderFacts(path, &facts) && facts.magic;
 }
@@ -207,6 +211,8 @@ bool IsNiftiFile(const char* path) {
 ReadStatus TryReadNifti(const char* path, NiftiVolume* out) {
   const std::string name = path;
   if (access(path, R_OK) != 0) return Refuse("Cannot open " + name);
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return Refuse(name + " is not a regular file");
 
   HeaderFacts facts;
   if (!ReadHeaderFacts(path, &facts)) {
