@@ -24,7 +24,9 @@
 
 #include "app/marking/line_drag.h"
 #include "app/marking/marked_volume.h"
+#include "app/marking/safe_file_write.h"
 #include "app/marking/slice_line.h"
+#include "app/marking/unsaved_marks.h"
 #include "imagecore/anatomical_axes.h"
 #include "imagecore/read_status.h"
 #include "imagecore/scene.h"
@@ -116,6 +118,8 @@ class MainFrm : public wxFrame {
 
   // The point file (MainFrm_save.cpp).
   void SaveMSP();
+  // SaveMSP with its result: true when the point file was written (and reported).
+  bool WriteMarks();
   void SaveButtonClick1(wxCommandEvent& event);
   void WxToolButton2Click(wxCommandEvent& event);
 
@@ -156,6 +160,17 @@ class MainFrm : public wxFrame {
   GrabbedEnd dragged_end = GrabbedEnd::kNone;  // the end point the mouse is moving
   wxWindow* drag_capture = nullptr;            // the window holding the mouse during that drag
 
+  // Unsaved marks (MainFrm_unsaved.cpp): true while a volume is loaded and its lines differ from
+  // those last saved or, before the first save, from those the open placed.
+  bool HasUnsavedMarks() const;
+  // Called once an open has placed the lines: they count as saved, and the point file as it
+  // stands now is the one the first save may replace.
+  void MarksPlaced();
+  // Asks whether to save unsaved marks before they are thrown away; `before` ends the question
+  // ("before closing Dorvane" asks "Save them before closing Dorvane?"). True when the way out
+  // may go on (nothing unsaved, saved, or discarded); false on Cancel, Escape or a failed save.
+  bool MayDiscardMarks(const wxString& before);
+
   wxScrolledWindow* WxScrolledWindow1;
   wxStaticBitmap* WxStaticBitmap1;  // the slice view, created when the first slice is shown
   wxStaticText* WxStaticText5;
@@ -189,6 +204,12 @@ class MainFrm : public wxFrame {
   // refusal. Keeps what the log should say in nifti_notes.
   ReadStatus ReadNiftiVolume(const char* path, MarkedVolume** volume);
   wxString nifti_notes;
+  // Asks whether to replace a point file that someone else changed since this window saw it.
+  bool ConfirmOverwrite(const wxString& point_file);
+
+  SavedMarks saved_marks;        // the lines as last saved or placed
+  FileIdentity point_file_seen;  // the point file as this window last saw it (or its absence)
+
   // The usage instructions, shown at start-up and by "&Help".
   void ShowInstructions();
   // Releases the volume and its slices, loaded or left by an open that stopped half-way.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/MainFrm.h"
+#include "app/MessageBox.h"
 
 namespace {
 
@@ -17,11 +18,16 @@ const wxChar kInstructions[] = wxT(
 }  // namespace
 
 void MainFrm::ShowInstructions() {
-  wxMessageBox(kInstructions, kWelcomeCaption, wxOK | wxICON_INFORMATION, this);
+  ShowMessageBox(kInstructions, kWelcomeCaption, wxOK | wxICON_INFORMATION, this);
 }
 
-// Closing never asks, not even with unsaved marks: the expert saves with Enter as they go.
-void MainFrm::OnClose(wxCloseEvent& WXUNUSED(event)) {
+// With nothing unsaved the window goes at once; with unsaved marks the user may save, discard
+// or stay. A close that cannot be refused (the session ending) is never held up.
+void MainFrm::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !MayDiscardMarks(wxT("before closing Dorvane"))) {
+    event.Veto();
+    return;
+  }
   Destroy();
 }
 
@@ -29,8 +35,10 @@ void MainFrm::OnClose(wxCloseEvent& WXUNUSED(event)) {
 // away from where the marking keys are read.
 void MainFrm::MainFrmActivate(wxActivateEvent& WXUNUSED(event)) {}
 
-// Ends the process at once: no close event, and the application's OnExit does not run.
+// Ends the process at once (once unsaved marks are saved or discarded): no close event, and the
+// application's OnExit does not run.
 void MainFrm::ExitClick(wxCommandEvent& WXUNUSED(event)) {
+  if (!MayDiscardMarks(wxT("before exiting"))) return;
   std::exit(0);
 }
 
@@ -39,7 +47,6 @@ void MainFrm::OnHelp(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void MainFrm::About2Click(wxCommandEvent& WXUNUSED(event)) {
-  wxMessageBox(wxT("Author:\nDorvane developers\n(dorvane-devel@lists.dorvane.org)"), wxT("About"),
-               wxOK | wxICON_INFORMATION, this);
-  SetFocus();
+  ShowMessageBox(wxT("Author:\nDorvane developers\n(dorvane-devel@lists.dorvane.org)"),
+                 wxT("About"), wxOK | wxICON_INFORMATION, this);
 }

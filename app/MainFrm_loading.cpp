@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/MainFrm.h"
+#include "app/MessageBox.h"
 #include "app/open/marked_volume_open.h"
 #include "app/open/progress_steps.h"
 #include "app/open/stretched_read.h"
@@ -71,8 +72,8 @@ ReadStatus MainFrm::ReadNiftiVolume(const char* path, MarkedVolume** volume) {
   header_anatomy = nifti.has_anatomy;
   anatomy = nifti.anatomy;
   if (nifti.volume_count > 1) {
-    nifti_notes += wxString::Format(wxT("4-D volume: showing volume 1 of %lld\n"),
-                                    nifti.volume_count);
+    nifti_notes +=
+        wxString::Format(wxT("4-D volume: showing volume 1 of %lld\n"), nifti.volume_count);
   }
   if (!nifti.values.exact) {
     nifti_notes += wxString::Format(wxT("Values %g to %g shown as 0 to %d\n"), nifti.values.low,
@@ -88,8 +89,8 @@ MarkedVolume* MainFrm::LoadVolume(const char* path) {
   const bool nifti = IsNiftiVolume(name, path);
   const bool analyze = !nifti && EndsWithIgnoringCase(name, wxT("hdr"));
   if (!nifti && !analyze && !EndsWithIgnoringCase(name, wxT("scn"))) {
-    wxMessageBox(wxT("Unable to load volume data. Invalid file format!"), wxT("Load Volume Error"),
-                 wxOK | wxICON_EXCLAMATION, this);
+    ShowMessageBox(wxT("Unable to load volume data. Invalid file format!"),
+                   wxT("Load Volume Error"), wxOK | wxICON_EXCLAMATION, this);
     return nullptr;
   }
   OpenProgress progress(
@@ -102,8 +103,8 @@ MarkedVolume* MainFrm::LoadVolume(const char* path) {
   progress.Finish();
   if (!status.ok()) {
     // Nothing is loaded; the reader's own words say why, under the file's name.
-    wxMessageBox(wxT("Cannot load ") + name + wxT(":\n") + wxString::FromUTF8(status.message),
-                 wxT("Load Volume Error"), wxOK | wxICON_EXCLAMATION, this);
+    ShowMessageBox(wxT("Cannot load ") + name + wxT(":\n") + wxString::FromUTF8(status.message),
+                   wxT("Load Volume Error"), wxOK | wxICON_EXCLAMATION, this);
     return nullptr;
   }
 

@@ -6,6 +6,7 @@
 #include "app/BasicDialog.h"
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
+#include "app/MessageBox.h"
 #include "app/marking/slice_placement.h"
 #include "app/marking/slice_set.h"
 
@@ -23,6 +24,7 @@ void MainFrm::ReleaseVolume() {
 }
 
 void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
+  if (!MayDiscardMarks(wxT("before opening another volume"))) return;
   ReleaseVolume();
 
   if (WxOpenFileDialog1->ShowModal() != wxID_OK) return;
@@ -40,9 +42,9 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
 bool MainFrm::ChooseMarkingAxes() {
   if (header_anatomy) {
     // The header knows: no question, and the log says what was found.
-    wxString found = wxString::Format(wxT("Orientation from the header: %s (%s)"),
-                                      OrientationLetters(anatomy).c_str(),
-                                      StoredSlicePlane(anatomy));
+    wxString found =
+        wxString::Format(wxT("Orientation from the header: %s (%s)"),
+                         OrientationLetters(anatomy).c_str(), StoredSlicePlane(anatomy));
     if (anatomy.obliquity_degrees > 1.0)
       found += wxString::Format(wxT(", oblique by %.1f degrees"), anatomy.obliquity_degrees);
     LogMemo->AppendText(found + wxT("\n"));
@@ -98,6 +100,7 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   loaded = 1;
   active_slice = 0;
   ChangeActiveSlice(0);
+  MarksPlaced();
 
   WxStatusBar1->SetStatusText(wxT("Volume loaded"), 0);
   SetFocus();

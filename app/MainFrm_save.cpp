@@ -4,27 +4,55 @@
 
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
+#include "app/MessageBox.h"
 #include "app/marking/plane_fit.h"
 #include "app/marking/point_file.h"
 #include "app/marking/point_file_save.h"
 
 void MainFrm::SaveMSP() {
-  if (!loaded) return;
+  WriteMarks();
+}
+
+bool MainFrm::WriteMarks() {
+  if (!loaded) return false;
+  const std::string volume = std::string(volume_path.utf8_str());
   std::string written_path;
   std::string error;
-  if (!SavePointFile(std::string(volume_path.utf8_str()), lines, number_of_slices, scn->axes,
-                     scn->stored, &written_path, &error)) {
-    // The marks stay as they are, so the user can fix the folder and save again.
-    wxMessageBox(wxString::FromUTF8(error), wxT("Save MSP Error"), wxOK | wxICON_ERROR, this);
-    SetFocus();
-    return;
+  // First only over the point file this window last saw; if another program (or another copy of
+  // this one) replaced it meanwhile, the user decides.
+  WriteOutcome outcome = SavePointFile(volume, lines, number_of_slices, scn->axes, scn->stored,
+                                       &point_file_seen, &point_file_seen, &written_path, &error);
+  if (outcome == WriteOutcome::kChangedElsewhere) {
+    if (!ConfirmOverwrite(wxString::FromUTF8(PointFileName(volume)))) return false;
+    outcome = SavePointFile(volume, lines, number_of_slices, scn->axes, scn->stored, nullptr,
+                            &point_file_seen, &written_path, &error);
   }
-  wxMessageBox(wxT("File Saved Succesfully"), wxT("Message"), wxOK | wxICON_INFORMATION, this);
+  if (outcome != WriteOutcome::kWritten) {
+    // The marks stay as they are, so the user can fix the folder and save again.
+    ShowMessageBox(wxString::FromUTF8(error), wxT("Save MSP Error"), wxOK | wxICON_ERROR, this);
+    return false;
+  }
+  saved_marks.Remember(lines, number_of_slices);
+  ShowMessageBox(wxT("File Saved Succesfully"), wxT("Message"), wxOK | wxICON_INFORMATION, this);
   WxStatusBar1->SetStatusText(wxT("MSP Saved"), 0);
 
   const PlaneFit fit = FitPlane(MarkedVoxels(lines, number_of_slices, scn->axes, scn->stored));
   LogMemo->AppendText(wxString::FromUTF8(PlaneFitLogLine(fit)));
   SetFocus();
+  return true;
+}
+
+bool MainFrm::ConfirmOverwrite(const wxString& point_file) {
+  wxMessageDialog question(
+      this,
+      WrapForBox(point_file +
+                 wxT(" has been changed by another program since Dorvane last saw it.\n"
+                     "Replace it with the marks shown here?")),
+      wxT("Point File Changed"), wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING);
+  question.SetOKCancelLabels(wxT("&Overwrite"), wxT("&Cancel"));
+  const bool overwrite = question.ShowModal() == wxID_OK;
+  SetFocus();
+  return overwrite;
 }
 
 void MainFrm::SaveButtonClick1(wxCommandEvent& WXUNUSED(event)) {

@@ -1,15 +1,16 @@
 #include "app/marking/point_file_save.h"
 
-#include "app/marking/safe_file_write.h"
-
 namespace {
 
-bool WritePointFile(const std::string& volume_path, const std::string& text,
-                    std::string* written_path, std::string* error) {
+WriteOutcome WritePointFile(const std::string& volume_path, const std::string& text,
+                            const FileIdentity* expected, FileIdentity* written,
+                            std::string* written_path, std::string* error) {
   const std::string path = PointFileName(volume_path);
-  if (!WriteFileReplacing(path, text, error)) return false;
-  *written_path = path;
-  return true;
+  ReplaceOptions options;
+  options.expected = expected;
+  const WriteOutcome outcome = WriteFileReplacing(path, text, options, written, error);
+  if (outcome == WriteOutcome::kWritten) *written_path = path;
+  return outcome;
 }
 
 }  // namespace
@@ -17,13 +18,27 @@ bool WritePointFile(const std::string& volume_path, const std::string& text,
 bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                    int orientation, MarkedVolumeSize size, std::string* written_path,
                    std::string* error) {
-  return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size),
-                        written_path, error);
+  return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size), nullptr,
+                        nullptr, written_path, error) == WriteOutcome::kWritten;
 }
 
 bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                    const SliceAxes& axes, StoredSize stored, std::string* written_path,
                    std::string* error) {
-  return WritePointFile(volume_path, FormatPointFile(lines, count, axes, stored), written_path,
-                        error);
+  return WritePointFile(volume_path, FormatPointFile(lines, count, axes, stored), nullptr, nullptr,
+                        written_path, error) == WriteOutcome::kWritten;
+}
+
+WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                           int orientation, MarkedVolumeSize size, const FileIdentity* expected,
+                           FileIdentity* written, std::string* written_path, std::string* error) {
+  return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size), expected,
+                        written, written_path, error);
+}
+
+WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                           const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
+                           FileIdentity* written, std::string* written_path, std::string* error) {
+  return WritePointFile(volume_path, FormatPointFile(lines, count, axes, stored), expected, written,
+                        written_path, error);
 }

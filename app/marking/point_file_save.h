@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/marking/point_file.h"
+#include "app/marking/safe_file_write.h"
 
 // Writes the point file of lines[0..count-1] beside the volume at `volume_path` (name from
 // PointFileName, text from FormatPointFile, replaced safely by WriteFileReplacing). Returns true
@@ -15,3 +16,13 @@ bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int c
 bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                    const SliceAxes& axes, StoredSize stored, std::string* written_path,
                    std::string* error);
+
+// The same with a check: when `expected` is given, a point file is replaced only while it is
+// still that file; otherwise kChangedElsewhere and the file is left as it is. On kWritten sets
+// *written_path and *written (the new file's identity).
+WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                           int orientation, MarkedVolumeSize size, const FileIdentity* expected,
+                           FileIdentity* written, std::string* written_path, std::string* error);
+WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                           const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
+                           FileIdentity* written, std::string* written_path, std::string* error);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/MessageBox.h"
+
 void SettleEvents() {
   for (int i = 0; i < 5; ++i) {
     wxTheApp->ProcessPendingEvents();
@@ -37,7 +39,8 @@ bool FocusTopLevel(const wxString& title) {
 
 int ExpectMessageBox::OnInvoked(wxMessageDialog* dlg) const {
   EXPECT_EQ(dlg->GetCaption(), caption_);
-  EXPECT_EQ(dlg->GetMessage(), message_);
+  // Every box of the application wraps its long lines the same way.
+  EXPECT_EQ(dlg->GetMessage(), WrapForBox(message_));
   const long kButtonsAndIcon = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
   EXPECT_EQ(dlg->GetMessageDialogStyle() & kButtonsAndIcon, style_);
   if (also_) also_(dlg);

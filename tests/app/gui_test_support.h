@@ -21,6 +21,13 @@ class GuiTestModalHook : public wxTestingModalHook {
   GuiTestModalHook(const char* file, int line, const char* func)
       : wxTestingModalHook(file, line, func), file_(file), line_(line) {}
 
+  // A dialog that no expectation answers fails the test and is cancelled instead of being shown,
+  // where it would wait for a user who never comes.
+  int Enter(wxDialog* dlg) override {
+    const int answer = wxTestingModalHook::Enter(dlg);
+    return answer == wxID_NONE ? wxID_CANCEL : answer;
+  }
+
  protected:
   void ReportFailure(const wxString& msg) override {
     ADD_FAILURE_AT(file_, line_) << msg.utf8_string();

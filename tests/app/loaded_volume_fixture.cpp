@@ -36,6 +36,31 @@ int ExpectRange::OnInvoked(BasicDialog* dlg) const {
   return 0;
 }
 
+int ExpectSaveQuestion::OnInvoked(wxMessageDialog* dlg) const {
+  EXPECT_EQ(dlg->GetCaption(), wxT("Unsaved Marks"));
+  const wxString text = dlg->GetMessage();
+  // Long paths are wrapped for the box; the question reads the same without the breaks.
+  wxString joined = text;
+  joined.Replace(wxT("\n"), wxEmptyString);
+  const MainFrm* frame = dynamic_cast<MainFrm*>(dlg->GetParent());
+  EXPECT_NE(frame, nullptr);
+  if (frame != nullptr) {
+    EXPECT_TRUE(joined.Contains(wxT("The marks of ") + frame->volume_path)) << text;
+  }
+  EXPECT_TRUE(text.EndsWith(wxT("Save them ") + before_ + wxT("?"))) << text;
+  EXPECT_EQ(dlg->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), wxYES_NO | wxCANCEL);
+  // Labels as the toolkit keeps them, with its own mnemonic mark.
+  const auto plain = [](wxString label) {
+    label.Replace(wxT("&"), wxEmptyString);
+    label.Replace(wxT("_"), wxEmptyString);
+    return label;
+  };
+  EXPECT_EQ(plain(dlg->GetYesLabel()), wxT("Save"));
+  EXPECT_EQ(plain(dlg->GetNoLabel()), wxT("Discard"));
+  EXPECT_EQ(plain(dlg->GetCancelLabel()), wxT("Cancel"));
+  return answer_;
+}
+
 int CancelRange::OnInvoked(BasicDialog* WXUNUSED(dlg)) const {
   return wxID_CANCEL;
 }
@@ -81,10 +106,18 @@ std::string LoadedVolumeTest::WriteAnalyzeVolume(const std::string& name, int xs
 }
 
 void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
-                                  const RangeChoice& range) {
+                                  const RangeChoice& range, int unsaved_answer) {
   wxCommandEvent unused;
-  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                ExpectOrientation(choice), ExpectRange(range));
+  const wxString chosen = wxString::FromUTF8(path);
+  if (unsaved_answer == wxID_NONE) {
+    wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
+                  ExpectOrientation(choice), ExpectRange(range));
+  } else {
+    wxTEST_DIALOG(frame->OpenClick(unused),
+                  ExpectSaveQuestion(unsaved_answer, wxT("before opening another volume")),
+                  wxExpectModal<wxFileDialog>(chosen), ExpectOrientation(choice),
+                  ExpectRange(range));
+  }
   SettleEvents();
 }
 

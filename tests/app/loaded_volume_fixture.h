@@ -63,6 +63,20 @@ class CancelRange : public wxExpectModalBase<BasicDialog, CancelRange> {
 // The names of the Analyze import's temporary files now in the system's temporary folder.
 std::vector<std::string> ImportTemporaryFiles();
 
+// Answers the question about unsaved marks with `answer`: wxID_YES saves, wxID_NO discards,
+// wxID_CANCEL stays. Checks its caption, its buttons and that it names the volume and `before`.
+class ExpectSaveQuestion : public wxExpectModalBase<wxMessageDialog, ExpectSaveQuestion> {
+ public:
+  ExpectSaveQuestion(int answer, const wxString& before) : answer_(answer), before_(before) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dlg) const override;
+
+ private:
+  int answer_;
+  wxString before_;
+};
+
 class LoadedVolumeTest : public MainFrmTest {
  protected:
   // The default volume: SCN, sagittal order, 24 rows (x) by 40 y by 30 columns (z).
@@ -83,7 +97,10 @@ class LoadedVolumeTest : public MainFrmTest {
   std::string WriteAnalyzeVolume(const std::string& name, int xsize, int ysize, int zsize);
 
   // Runs OpenClick with every dialog answered; checks that each dialog came and was answered.
-  void OpenVolume(const std::string& path, Acquired choice, const RangeChoice& range);
+  // With `unsaved_answer` other than wxID_NONE the question about unsaved marks comes first and
+  // gets that answer.
+  void OpenVolume(const std::string& path, Acquired choice, const RangeChoice& range,
+                  int unsaved_answer = wxID_NONE);
   // Writes and opens the default volume as sagittal with kDefaultRange; asserts it is loaded.
   void OpenDefaultVolume();
 

@@ -194,8 +194,8 @@ TEST_F(VolumeOpenTest, SliceNumberStaysInsideTheVolume) {
   frame->WxSpinCtrl1Updated(changed);
   EXPECT_EQ(frame->lines[0].slice, 15);
 
-  // Axial: the re-sliced volume's y is the z as read.
-  OpenVolume(WriteScnVolume("axial", 20, 16, 50), Acquired::kAxial, {2, 13, 4});
+  // Axial: the re-sliced volume's y is the z as read. The moved slice is a change to discard.
+  OpenVolume(WriteScnVolume("axial", 20, 16, 50), Acquired::kAxial, {2, 13, 4}, wxID_NO);
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(scn->ysize, 50);
   EXPECT_EQ(frame->WxSpinCtrl1->GetMax(), 49);
