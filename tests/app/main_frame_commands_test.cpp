@@ -61,7 +61,7 @@ TEST_F(MainFrmTest, AboutBoxNamesTheAuthorsAndAContact) {
 }
 
 TEST_F(MainFrmTest, ClosingDestroysTheFrameWithoutAQuestion) {
-  frame->loaded = 1;  // even with marks that were never saved
+  // With nothing unsaved (here nothing loaded) the window goes without a question.
   // Under GTK the file dialog has no parent, so the window tree does not take it along.
   bool file_dialog_destroyed = false;
   frame->WxOpenFileDialog1->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {

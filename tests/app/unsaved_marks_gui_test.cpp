@@ -152,9 +152,9 @@ TEST_F(UnsavedMarksTest, SaveWritesTheMarksAndGoesOn) {
   for (const WayOut& way : kWaysOut) {
     SCOPED_TRACE(way.name);
     if (!FrameAlive()) ReopenFrame();
+    std::remove(PointFile().c_str());  // a saved file would be offered to the open
     OpenAndMark();
     const std::string expected = MarksAsSaved();
-    std::remove(PointFile().c_str());
     wxTEST_DIALOG((this->*way.take)(), ExpectSaveQuestion(wxID_YES, way.before), SavedBox(),
                   wxExpectModal<wxFileDialog>(wxEmptyString, wxID_CANCEL).Optional());
     SettleEvents();
@@ -236,6 +236,7 @@ TEST_F(UnsavedMarksTest, NothingUnsavedAsksNothing) {
   };
   for (const auto& state : states) {
     SCOPED_TRACE(state.what);
+    std::remove(PointFile().c_str());  // a saved file would be offered to the open
     OpenDefaultVolume();
     state.prepare();
     EXPECT_FALSE(frame->HasUnsavedMarks());
@@ -244,6 +245,7 @@ TEST_F(UnsavedMarksTest, NothingUnsavedAsksNothing) {
     EXPECT_EQ(frame->loaded, 0);
   }
   // And the window closes at once.
+  std::remove(PointFile().c_str());
   OpenDefaultVolume();
   {
     GuiTestModalHook no_box_expected(__FILE__, __LINE__, __func__);
