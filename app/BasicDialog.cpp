@@ -75,7 +75,7 @@ BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   RangeBitmap =
       new wxStaticBitmap(RangeView, wxID_ANY, wxNullBitmap, wxPoint(0, 0),
                          wxSize(slice_image->ncols, slice_image->nrows), 0, wxT("staticBitmap"));
-  RangeBitmap->Enable(false);
+  // Left enabled: GTK draws a disabled picture dimmed. It takes no keyboard focus either way.
   RangeBitmap->SetBackgroundColour(*wxBLACK);
   RangeBitmap->SetFont(normal8);
 

@@ -47,7 +47,7 @@ void MainFrm::UpdateLine() {
     WxStaticBitmap1 =
         new wxStaticBitmap(WxScrolledWindow1, wxID_ANY, wxNullBitmap, wxPoint(pos.x, pos.y),
                            wxSize(w, h), 0, wxT("staticBitmap"));
-    WxStaticBitmap1->Enable(false);
+    // Left enabled: GTK draws a disabled picture dimmed. It takes no keyboard focus either way.
     WxStaticBitmap1->SetBackgroundColour(*wxBLACK);
     WxStaticBitmap1->SetFont(ControlFont(8));
     ListenToPictureMouse(WxStaticBitmap1);

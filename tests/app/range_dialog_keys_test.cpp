@@ -7,6 +7,7 @@
 
 #include "app/MarkingGlobals.h"
 #include "loaded_volume_fixture.h"
+#include "screen_grab.h"
 
 namespace {
 
@@ -101,6 +102,18 @@ TEST_F(RangeDialogKeysTest, ArrowsMoveTheRowsByTwoWithinTheSliceAndEnterTwiceEnd
   EXPECT_EQ(number_of_slices, 7);
   EXPECT_EQ(minslice, 0);
   EXPECT_EQ(maxslice, kYSize - 2);
+}
+
+// The preview reaches the screen exactly as drawn (GTK dims a disabled picture), markers included.
+TEST_F(RangeDialogKeysTest, PreviewReachesTheScreenAtFullBrightness) {
+  RunDialog([&](BasicDialog& dialog) {
+    ASSERT_TRUE(Press(WXK_RETURN));  // stage 2: the red row is drawn too
+    wxMilliSleep(100);
+    wxYield();
+    wxString first;
+    EXPECT_EQ(ScreenMismatches(dialog.RangeBitmap, Preview(dialog), dialog.RangeView, &first), 0)
+        << first.utf8_str();
+  });
 }
 
 TEST_F(RangeDialogKeysTest, EscapeAndKeypadKeysDoNothing) {

@@ -72,3 +72,28 @@ std::vector<int> ScreenGrab::YellowColumns(int y) const {
   }
   return columns;
 }
+
+int ScreenMismatches(const wxWindow* control, const wxImage& picture, const wxWindow* view,
+                     wxString* first) {
+  const wxRect visible = control->GetScreenRect().Intersect(view->GetScreenRect());
+  const ScreenGrab shown(visible);
+  if (!shown.ok() || visible.IsEmpty()) {
+    *first = wxT("nothing of the picture could be read from the screen");
+    return -1;
+  }
+  const wxPoint origin = control->GetScreenPosition();
+  int mismatches = 0;
+  for (int y = 0; y < visible.height; ++y)
+    for (int x = 0; x < visible.width; ++x) {
+      const int px = visible.x - origin.x + x, py = visible.y - origin.y + y;
+      if (px >= picture.GetWidth() || py >= picture.GetHeight()) continue;
+      const unsigned long want = (static_cast<unsigned long>(picture.GetRed(px, py)) << 16) |
+                                 (picture.GetGreen(px, py) << 8) | picture.GetBlue(px, py);
+      if (shown.At(x, y) == want) continue;
+      if (mismatches++ == 0) {
+        *first = wxString::Format(wxT("pixel (%d, %d): screen %06lx, picture %06lx"), px, py,
+                                  shown.At(x, y), want);
+      }
+    }
+  return mismatches;
+}

@@ -2,6 +2,8 @@
 // An X image grab of a screen rectangle: what the X server shows there, whatever drew it (GTK
 // may draw a control differently from the bitmap it was given, dimmed for instance).
 #include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/window.h>
 
 #include <vector>
 
@@ -22,3 +24,9 @@ class ScreenGrab {
   wxRect rect_;
   std::vector<unsigned long> pixels_;  // 0xRRGGBB, row by row
 };
+
+// How many pixels of `control`'s picture, where it is visible inside `view` on screen, differ
+// from the picture itself; `first` describes the first that differs. 0 when the screen shows the
+// picture exactly (a grey g as (g, g, g), not dimmed).
+int ScreenMismatches(const wxWindow* control, const wxImage& picture, const wxWindow* view,
+                     wxString* first);

@@ -38,9 +38,11 @@ bool XvfbServer::Start(std::string* error) {
       dup2(null_fd, STDERR_FILENO);
     }
     // The server writes the display number it picked to this descriptor once it accepts clients.
+    // -noreset keeps it from resetting when its last client leaves, which refuses a client that
+    // connects at that moment ("Unable to initialize GTK+").
     const std::string fd = std::to_string(pipe_fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipe_fds[1]);

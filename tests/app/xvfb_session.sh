@@ -22,7 +22,9 @@ end_session() {
 # A private Xvfb, waited for up to 10 s; DISPLAY points at it.
 start_xvfb() {
   # The server writes the display number it picked to descriptor 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  # -noreset: without it the server resets when its last client leaves, and a program started
+  # at that moment is refused ("Unable to initialize GTK+").
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
