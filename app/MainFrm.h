@@ -157,12 +157,18 @@ class MainFrm : public wxFrame {
   bool header_anatomy = false;                 // the volume's header said where its axes point
   AnatomicalAxes anatomy = {};                 // ... and this is where (when header_anatomy)
   bool show_plane = false;                     // the fitted plane's line is drawn
+  // L, R, A and P beside the picture's left, right, top and bottom edges, shown while the
+  // header's orientation is known (MainFrm_letters.cpp); created with the first picture.
+  wxStaticText* orientation_letters[4] = {};
   GrabbedEnd dragged_end = GrabbedEnd::kNone;  // the end point the mouse is moving
   wxWindow* drag_capture = nullptr;            // the window holding the mouse during that drag
 
   // Unsaved marks (MainFrm_unsaved.cpp): true while a volume is loaded and its lines differ from
   // those last saved or, before the first save, from those the open placed.
   bool HasUnsavedMarks() const;
+  // Places the orientation letters around the picture of w x h at `pos` in the view, or hides
+  // them when the volume's orientation did not come from its header.
+  void PlaceOrientationLetters(int x, int y, int w, int h);
   // Called once an open has placed the lines: they count as saved, and the point file as it
   // stands now is the one the first save may replace.
   void MarksPlaced();

@@ -54,6 +54,7 @@ void MainFrm::UpdateLine() {
   }
   WxStaticBitmap1->SetBitmap(wxBitmap(picture, -1));
   WxStaticBitmap1->SetSize(pos.x, pos.y, w, h);
+  PlaceOrientationLetters(pos.x, pos.y, w, h);
 }
 
 void MainFrm::NextButtonClick1(wxCommandEvent& WXUNUSED(event)) {

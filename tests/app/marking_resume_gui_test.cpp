@@ -178,8 +178,11 @@ TEST_F(ResumeMarksTest, EnterShowsTheSavedMarksAndEscapeDoesNot) {
     SCOPED_TRACE(key);
     // Lines moved away from the saved ones.
     for (int i = 0; i < number_of_slices; ++i) frame->lines[i].upper_col = 0;
-    const std::string answer = std::string("xdotool search --sync --name '^Saved Marks$' ") +
-                               "windowfocus --sync key --delay 100 " + key + " &";
+    // Only a mapped window can take the focus: a search that finds the question before GTK has
+    // mapped it fails with an X error, so it is tried again until the key has gone in.
+    const std::string answer =
+        std::string("(for i in $(seq 100); do xdotool search --onlyvisible --name '^Saved Marks$' ") +
+        "windowfocus --sync key --delay 100 " + key + " 2>/dev/null && break; sleep 0.1; done) &";
     ASSERT_EQ(std::system(answer.c_str()), 0);
     const bool shown = frame->ResumeSavedMarks();
     SettleEvents();

@@ -116,6 +116,39 @@ TEST_F(NiftiOpenTest, WithoutOrientationCodesTheQuestionIsAsked) {
   EXPECT_EQ(LogLines().size(), 2u);  // Loaded, Showing: nothing from the header
 }
 
+// With the orientation from the header, L, R, A and P stand just outside the picture's left,
+// right, top and bottom edges; a volume whose orientation was only asked for shows none.
+TEST_F(NiftiOpenTest, OrientationLettersStandAtThePictureEdgesWhenTheHeaderKnows) {
+  OpenWithoutQuestion(WriteNifti("las.nii.gz", NiftiFileSpec()));
+  ASSERT_EQ(frame->loaded, 1);
+  const wxRect picture = frame->WxStaticBitmap1->GetRect();
+  const wxString want[] = {wxT("L"), wxT("R"), wxT("A"), wxT("P")};
+  for (int edge = 0; edge < 4; ++edge) {
+    wxStaticText* letter = frame->orientation_letters[edge];
+    ASSERT_NE(letter, nullptr);
+    EXPECT_TRUE(letter->IsShown());
+    EXPECT_EQ(letter->GetLabel(), want[edge]);
+  }
+  const wxRect l = frame->orientation_letters[0]->GetRect();
+  const wxRect r = frame->orientation_letters[1]->GetRect();
+  const wxRect a = frame->orientation_letters[2]->GetRect();
+  const wxRect p = frame->orientation_letters[3]->GetRect();
+  EXPECT_LT(l.GetRight(), picture.GetLeft());
+  EXPECT_GT(r.GetLeft(), picture.GetRight());
+  EXPECT_LT(a.GetBottom(), picture.GetTop());
+  EXPECT_GT(p.GetTop(), picture.GetBottom());
+  // Beside the middle of their edge.
+  EXPECT_NEAR(l.y + l.height / 2, picture.y + picture.height / 2, 1);
+  EXPECT_NEAR(a.x + a.width / 2, picture.x + picture.width / 2, 1);
+
+  NiftiFileSpec no_codes;
+  no_codes.sform_code = 0;
+  no_codes.qform_code = 0;
+  OpenVolume(WriteNifti("plain.nii", no_codes), Acquired::kAxial, kRange);
+  ASSERT_EQ(frame->loaded, 1);
+  for (wxStaticText* letter : frame->orientation_letters) EXPECT_FALSE(letter->IsShown());
+}
+
 // The point file of head.nii.gz is head_msp.txt, with the stored voxels of the marks: here LAS,
 // so column c of the picture is stored x = 19 - c, row r is stored y = 23 - r, slice s is z 15 - s.
 TEST_F(NiftiOpenTest, PointFileTakesTheWholeExtensionOffAndHoldsStoredVoxels) {
