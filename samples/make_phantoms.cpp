@@ -56,22 +56,22 @@ bool WriteAnalyzeImage(const std::string& path, Scene* s) {
 bool WriteNiftiPhantom(const std::string& path, const Scene* s) {
   std::vector<double> values(static_cast<size_t>(s->xsize) * s->ysize * s->zsize);
   for (size_t i = 0; i < values.size(); ++i) values[i] = s->data[i];
-  NiftiFileSpec spec;
-  spec.size[0] = s->xsize;
-  spec.size[1] = s->ysize;
-  spec.size[2] = s->zsize;
-  spec.values = values.data();
+  NiftiFileContents contents;
+  contents.size[0] = s->xsize;
+  contents.size[1] = s->ysize;
+  contents.size[2] = s->zsize;
+  contents.values = values.data();
   const float voxel[3] = {s->dx, s->dy, s->dz};
   const double direction[3] = {-1.0, -1.0, 1.0};
   const int size[3] = {s->xsize, s->ysize, s->zsize};
   for (int a = 0; a < 3; ++a) {
-    spec.voxel_size[a] = voxel[a];
-    for (int c = 0; c < 3; ++c) spec.affine[a][c] = a == c ? direction[a] * voxel[a] : 0.0;
-    spec.affine[a][3] = -direction[a] * voxel[a] * (size[a] - 1) / 2.0;
+    contents.voxel_size[a] = voxel[a];
+    for (int c = 0; c < 3; ++c) contents.affine[a][c] = a == c ? direction[a] * voxel[a] : 0.0;
+    contents.affine[a][3] = -direction[a] * voxel[a] * (size[a] - 1) / 2.0;
   }
-  spec.qform_code = 1;
-  spec.sform_code = 1;
-  return WriteNiftiFile(path, spec);
+  contents.qform_code = 1;
+  contents.sform_code = 1;
+  return WriteNiftiFile(path, contents);
 }
 
 }  // namespace

@@ -63,41 +63,41 @@ bool WriteBytes(const std::string& path, bool gz,
 
 }  // namespace
 
-bool WriteNiftiFile(const std::string& path, const NiftiFileSpec& spec) {
+bool WriteNiftiFile(const std::string& path, const NiftiFileContents& contents) {
   const bool gz = EndsWith(path, ".gz");
   const std::string plain = gz ? path.substr(0, path.size() - 3) : path;
   const bool pair = EndsWith(plain, ".hdr");
-  const int64_t dims[8] = {spec.size[3] > 1 ? 4 : 3, spec.size[0], spec.size[1], spec.size[2],
-                           spec.size[3], 1, 1, 1};
-  nifti_image* nim = nifti_make_new_nim(dims, spec.datatype, 1);
+  const int64_t dims[8] = {contents.size[3] > 1 ? 4 : 3, contents.size[0], contents.size[1], contents.size[2],
+                           contents.size[3], 1, 1, 1};
+  nifti_image* nim = nifti_make_new_nim(dims, contents.datatype, 1);
   if (nim == nullptr) return false;
-  if (spec.values != nullptr) FillData(nim, spec.values);
+  if (contents.values != nullptr) FillData(nim, contents.values);
 
-  nim->dx = nim->pixdim[1] = spec.voxel_size[0];
-  nim->dy = nim->pixdim[2] = spec.voxel_size[1];
-  nim->dz = nim->pixdim[3] = spec.voxel_size[2];
-  nim->scl_slope = spec.slope;
-  nim->scl_inter = spec.inter;
+  nim->dx = nim->pixdim[1] = contents.voxel_size[0];
+  nim->dy = nim->pixdim[2] = contents.voxel_size[1];
+  nim->dz = nim->pixdim[3] = contents.voxel_size[2];
+  nim->scl_slope = contents.slope;
+  nim->scl_inter = contents.inter;
   nifti_dmat44 m = {};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = spec.affine[r][c];
+    for (int c = 0; c < 4; ++c) m.m[r][c] = contents.affine[r][c];
   m.m[3][3] = 1.0;
-  nim->sform_code = spec.sform_code;
+  nim->sform_code = contents.sform_code;
   nim->sto_xyz = m;
-  nim->qform_code = spec.qform_code;
-  if (spec.qform_code > 0) {
+  nim->qform_code = contents.qform_code;
+  if (contents.qform_code > 0) {
     double dx, dy, dz;
     nifti_dmat44_to_quatern(m, &nim->quatern_b, &nim->quatern_c, &nim->quatern_d,
                             &nim->qoffset_x, &nim->qoffset_y, &nim->qoffset_z, &dx, &dy, &dz,
                             &nim->qfac);
   }
 
-  nim->nifti_type = spec.version == 2 ? (pair ? NIFTI_FTYPE_NIFTI2_2 : NIFTI_FTYPE_NIFTI2_1)
+  nim->nifti_type = contents.version == 2 ? (pair ? NIFTI_FTYPE_NIFTI2_2 : NIFTI_FTYPE_NIFTI2_1)
                                       : (pair ? NIFTI_FTYPE_NIFTI1_2 : NIFTI_FTYPE_NIFTI1_1);
   // The header record is filled by the library and written here, with the data after it in one
   // file or beside it in a pair.
   std::vector<char> header;
-  if (spec.version == 2) {
+  if (contents.version == 2) {
     nifti_2_header h;
     nifti_convert_nim2n2hdr(nim, &h);
     std::memcpy(h.magic, pair ? "ni2\0\r\n\032\n" : "n+2\0\r\n\032\n", 8);

@@ -3,7 +3,7 @@
 // header cases.
 #include <string>
 
-struct NiftiFileSpec {
+struct NiftiFileContents {
   int version = 1;             // 1 or 2
   int size[4] = {1, 1, 1, 1};  // x, y, z and the number of volumes
   int datatype = 4;            // a NIfTI data type code (4: signed 16-bit)
@@ -21,6 +21,6 @@ struct NiftiFileSpec {
   double inter = 0.0;
 };
 
-// Writes `spec` at `path`: .nii or .nii.gz as one file; .hdr or .hdr.gz as a pair with the .img
+// Writes `contents` at `path`: .nii or .nii.gz as one file; .hdr or .hdr.gz as a pair with the .img
 // (.img.gz) beside it. Returns false when the library could not write it.
-bool WriteNiftiFile(const std::string& path, const NiftiFileSpec& spec);
+bool WriteNiftiFile(const std::string& path, const NiftiFileContents& contents);

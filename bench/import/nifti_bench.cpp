@@ -53,13 +53,13 @@ std::string VolumePath(int index) {
           state = state * 1664525u + 1013904223u;
           values[i++] = ((x * 7 + y * 5 + z * 3) % 1800) + static_cast<int>(state >> 25);
         }
-    NiftiFileSpec spec;
-    spec.size[0] = spec.size[1] = spec.size[2] = kSide;
-    spec.values = values.data();
+    NiftiFileContents contents;
+    contents.size[0] = contents.size[1] = contents.size[2] = kSide;
+    contents.values = values.data();
     const double affine[3][4] = {{-1, 0, 0, 128}, {0, -1, 0, 128}, {0, 0, 1, -128}};
-    std::memcpy(spec.affine, affine, sizeof affine);
+    std::memcpy(contents.affine, affine, sizeof affine);
     for (const char* name : kNames)
-      if (!WriteNiftiFile(Folder() + "/" + name, spec)) std::abort();
+      if (!WriteNiftiFile(Folder() + "/" + name, contents)) std::abort();
     written = true;
   }
   return Folder() + "/" + kNames[index];

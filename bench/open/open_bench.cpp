@@ -33,13 +33,13 @@
 
 namespace {
 
-struct VolumeSpec {
+struct BenchVolume {
   const char* name;
   bool analyze;  // else a 16-bit SCN
   int xsize, ysize, zsize;
 };
 
-const VolumeSpec kVolumes[] = {
+const BenchVolume kVolumes[] = {
     {"analyze_181x217x181", true, 181, 217, 181},
     {"analyze_301x370x316", true, 301, 370, 316},
     {"analyze_512x512x300", true, 512, 512, 300},
@@ -68,7 +68,7 @@ std::string VolumePath(int index) {
   static std::string paths[kVolumeCount];
   std::string& path = paths[index];
   if (!path.empty()) return path;
-  const VolumeSpec& v = kVolumes[index];
+  const BenchVolume& v = kVolumes[index];
   const std::string base = Folder() + "/" + v.name;
   std::vector<int16_t> samples(static_cast<size_t>(v.xsize) * v.ysize * v.zsize);
   uint32_t state = 12345;
@@ -186,7 +186,7 @@ void BM_OpenWholeVolume(benchmark::State& state) {
 // The floor: the samples read into a fresh buffer and their maximum taken.
 void BM_ReadAndMaximum(benchmark::State& state) {
   const int index = static_cast<int>(state.range(0));
-  const VolumeSpec& v = kVolumes[index];
+  const BenchVolume& v = kVolumes[index];
   const std::string path = VolumePath(index);
   const std::string data_path = v.analyze ? path.substr(0, path.size() - 3) + "img" : path;
   const size_t count = static_cast<size_t>(v.xsize) * v.ysize * v.zsize;

@@ -33,16 +33,16 @@ class NiftiOpenTest : public LoadedVolumeTest {
 
   // A 20 x 24 x 16 volume (x fastest) of distinct values 0..255, stored x to the right, y to the
   // front, z up unless `affine` says otherwise.
-  std::string WriteNifti(const std::string& name, NiftiFileSpec spec) {
-    spec.size[0] = 20;
-    spec.size[1] = 24;
-    spec.size[2] = 16;
-    values_.assign(static_cast<size_t>(20) * 24 * 16 * spec.size[3], 0.0);
+  std::string WriteNifti(const std::string& name, NiftiFileContents contents) {
+    contents.size[0] = 20;
+    contents.size[1] = 24;
+    contents.size[2] = 16;
+    values_.assign(static_cast<size_t>(20) * 24 * 16 * contents.size[3], 0.0);
     for (size_t i = 0; i < values_.size(); ++i) values_[i] = static_cast<double>((i * 37) % 256);
     values_[0] = 255;
-    spec.values = values_.data();
+    contents.values = values_.data();
     const std::string path = folder + "/" + name;
-    EXPECT_TRUE(WriteNiftiFile(path, spec));
+    EXPECT_TRUE(WriteNiftiFile(path, contents));
     return path;
   }
 
@@ -80,11 +80,11 @@ TEST_F(NiftiOpenTest, HeaderOrientationReplacesTheQuestionAndTheLogSaysWhatWasFo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frame->LogMemo->Clear();
-    NiftiFileSpec spec;
-    spec.size[3] = c.volumes;
+    NiftiFileContents contents;
+    contents.size[3] = c.volumes;
     for (int r = 0; r < 3; ++r)
-      for (int k = 0; k < 4; ++k) spec.affine[r][k] = c.affine[r][k];
-    const std::string path = WriteNifti(c.name, spec);
+      for (int k = 0; k < 4; ++k) contents.affine[r][k] = c.affine[r][k];
+    const std::string path = WriteNifti(c.name, contents);
     OpenWithoutQuestion(path);
     ASSERT_EQ(frame->loaded, 1);
     const std::vector<wxString> log = LogLines();
@@ -107,10 +107,10 @@ TEST_F(NiftiOpenTest, HeaderOrientationReplacesTheQuestionAndTheLogSaysWhatWasFo
 }
 
 TEST_F(NiftiOpenTest, WithoutOrientationCodesTheQuestionIsAsked) {
-  NiftiFileSpec spec;
-  spec.sform_code = 0;
-  spec.qform_code = 0;
-  const std::string path = WriteNifti("plain.nii", spec);
+  NiftiFileContents contents;
+  contents.sform_code = 0;
+  contents.qform_code = 0;
+  const std::string path = WriteNifti("plain.nii", contents);
   OpenVolume(path, Acquired::kAxial, kRange);
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(LogLines().size(), 2u);  // Loaded, Showing: nothing from the header
@@ -119,7 +119,7 @@ TEST_F(NiftiOpenTest, WithoutOrientationCodesTheQuestionIsAsked) {
 // With the orientation from the header, L, R, A and P stand just outside the picture's left,
 // right, top and bottom edges; a volume whose orientation was only asked for shows none.
 TEST_F(NiftiOpenTest, OrientationLettersStandAtThePictureEdgesWhenTheHeaderKnows) {
-  OpenWithoutQuestion(WriteNifti("las.nii.gz", NiftiFileSpec()));
+  OpenWithoutQuestion(WriteNifti("las.nii.gz", NiftiFileContents()));
   ASSERT_EQ(frame->loaded, 1);
   const wxRect picture = frame->WxStaticBitmap1->GetRect();
   const wxString want[] = {wxT("L"), wxT("R"), wxT("A"), wxT("P")};
@@ -141,7 +141,7 @@ TEST_F(NiftiOpenTest, OrientationLettersStandAtThePictureEdgesWhenTheHeaderKnows
   EXPECT_NEAR(l.y + l.height / 2, picture.y + picture.height / 2, 1);
   EXPECT_NEAR(a.x + a.width / 2, picture.x + picture.width / 2, 1);
 
-  NiftiFileSpec no_codes;
+  NiftiFileContents no_codes;
   no_codes.sform_code = 0;
   no_codes.qform_code = 0;
   OpenVolume(WriteNifti("plain.nii", no_codes), Acquired::kAxial, kRange);
@@ -152,9 +152,9 @@ TEST_F(NiftiOpenTest, OrientationLettersStandAtThePictureEdgesWhenTheHeaderKnows
 // The point file of head.nii.gz is head_msp.txt, with the stored voxels of the marks: here LAS,
 // so column c of the picture is stored x = 19 - c, row r is stored y = 23 - r, slice s is z 15 - s.
 TEST_F(NiftiOpenTest, PointFileTakesTheWholeExtensionOffAndHoldsStoredVoxels) {
-  NiftiFileSpec spec;
-  spec.affine[0][0] = -1;
-  const std::string path = WriteNifti("head.nii.gz", spec);
+  NiftiFileContents contents;
+  contents.affine[0][0] = -1;
+  const std::string path = WriteNifti("head.nii.gz", contents);
   OpenWithoutQuestion(path);
   ASSERT_EQ(frame->loaded, 1);
   wxTEST_DIALOG(frame->SaveMSP(), ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"),
@@ -186,9 +186,9 @@ void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
 }
 
 TEST_F(NiftiOpenTest, DamagedCopiesAreRefusedInTheBoxAndTheProgramRunsOn) {
-  const std::string good = WriteNifti("good.nii", NiftiFileSpec{});
-  const std::string good_gz = WriteNifti("good.nii.gz", NiftiFileSpec{});
-  const std::string pair = WriteNifti("pair.hdr", NiftiFileSpec{});
+  const std::string good = WriteNifti("good.nii", NiftiFileContents{});
+  const std::string good_gz = WriteNifti("good.nii.gz", NiftiFileContents{});
+  const std::string pair = WriteNifti("pair.hdr", NiftiFileContents{});
   const std::vector<char> nii = ReadBytes(good), gz = ReadBytes(good_gz);
 
   struct Case {
@@ -241,7 +241,7 @@ TEST_F(NiftiOpenTest, DamagedCopiesAreRefusedInTheBoxAndTheProgramRunsOn) {
 
 // A file dropped on the window opens as a chosen one does, once the drop has finished.
 TEST_F(NiftiOpenTest, DroppedFileOpens) {
-  const std::string path = WriteNifti("dropped.nii", NiftiFileSpec{});
+  const std::string path = WriteNifti("dropped.nii", NiftiFileContents{});
   wxDropTarget* target = frame->GetDropTarget();
   ASSERT_NE(target, nullptr);
   wxArrayString files;

@@ -25,9 +25,9 @@ class NiftiVolumeTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-  // Writes `spec` as `name` and reads it back; the outcome's message when it fails.
-  ReadStatus WriteAndRead(const std::string& name, const NiftiFileSpec& spec) {
-    EXPECT_TRUE(WriteNiftiFile(Path(name), spec)) << name;
+  // Writes `contents` as `name` and reads it back; the outcome's message when it fails.
+  ReadStatus WriteAndRead(const std::string& name, const NiftiFileContents& contents) {
+    EXPECT_TRUE(WriteNiftiFile(Path(name), contents)) << name;
     DestroyScene(volume_.scene);
     volume_ = NiftiVolume{};
     return TryReadNifti(Path(name).c_str(), &volume_);
@@ -42,14 +42,14 @@ class NiftiVolumeTest : public ::testing::Test {
 };
 
 // A 3 x 2 x 2 volume of the given values.
-NiftiFileSpec SmallSpec(int datatype, const std::vector<double>& values) {
-  NiftiFileSpec spec;
-  spec.size[0] = 3;
-  spec.size[1] = 2;
-  spec.size[2] = 2;
-  spec.datatype = datatype;
-  spec.values = values.data();
-  return spec;
+NiftiFileContents SmallContents(int datatype, const std::vector<double>& values) {
+  NiftiFileContents contents;
+  contents.size[0] = 3;
+  contents.size[1] = 2;
+  contents.size[2] = 2;
+  contents.datatype = datatype;
+  contents.values = values.data();
+  return contents;
 }
 
 TEST_F(NiftiVolumeTest, ValuesOfEveryDataTypeKeptExactlyOrMappedByTheOneRule) {
@@ -101,10 +101,10 @@ TEST_F(NiftiVolumeTest, ValuesOfEveryDataTypeKeptExactlyOrMappedByTheOneRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NiftiFileSpec spec = SmallSpec(c.datatype, c.stored);
-    spec.slope = c.slope;
-    spec.inter = c.inter;
-    ASSERT_TRUE(WriteAndRead("values.nii", spec).ok());
+    NiftiFileContents contents = SmallContents(c.datatype, c.stored);
+    contents.slope = c.slope;
+    contents.inter = c.inter;
+    ASSERT_TRUE(WriteAndRead("values.nii", contents).ok());
     EXPECT_EQ(Voxels(), c.expected);
     EXPECT_EQ(volume_.values.exact, c.exact);
   }
@@ -113,7 +113,7 @@ TEST_F(NiftiVolumeTest, ValuesOfEveryDataTypeKeptExactlyOrMappedByTheOneRule) {
 // The library reads values that are not finite as 0, which then takes its place in the range.
 TEST_F(NiftiVolumeTest, ValuesThatAreNotFiniteReadAsZero) {
   const std::vector<double> stored = {-1, 1, NAN, INFINITY, -INFINITY, 0.5, 0, 0, 0, 0, 0, 0};
-  ASSERT_TRUE(WriteAndRead("special.nii", SmallSpec(DT_FLOAT32, stored)).ok());
+  ASSERT_TRUE(WriteAndRead("special.nii", SmallContents(DT_FLOAT32, stored)).ok());
   const std::vector<int> v = Voxels();
   EXPECT_EQ(v[0], 0);
   EXPECT_EQ(v[1], kMappedMaximum);
@@ -127,24 +127,24 @@ TEST_F(NiftiVolumeTest, ValuesThatAreNotFiniteReadAsZero) {
 TEST_F(NiftiVolumeTest, SingleFilesAndPairsOfBothVersionsReadAlike) {
   std::vector<double> stored(4 * 3 * 2);
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = 10.0 * i - 50.0;
-  NiftiFileSpec spec;
-  spec.size[0] = 4;
-  spec.size[1] = 3;
-  spec.size[2] = 2;
-  spec.values = stored.data();
-  spec.voxel_size[0] = 0.5f;
-  spec.voxel_size[1] = 0.75f;
-  spec.voxel_size[2] = 2.0f;
+  NiftiFileContents contents;
+  contents.size[0] = 4;
+  contents.size[1] = 3;
+  contents.size[2] = 2;
+  contents.values = stored.data();
+  contents.voxel_size[0] = 0.5f;
+  contents.voxel_size[1] = 0.75f;
+  contents.voxel_size[2] = 2.0f;
   const double affine[3][4] = {{-0.5, 0, 0, 90}, {0, 0.75, 0, -126}, {0, 0, 2, -72}};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) spec.affine[r][c] = affine[r][c];
+    for (int c = 0; c < 4; ++c) contents.affine[r][c] = affine[r][c];
 
   for (const char* name : {"head.nii", "head.nii.gz", "pair.hdr", "zpair.hdr.gz"}) {
     for (int version : {1, 2}) {
       SCOPED_TRACE(std::string(name) + " version " + std::to_string(version));
-      spec.version = version;
+      contents.version = version;
       ASSERT_TRUE(IsNiftiFile(Path(name).c_str()) || !std::ifstream(Path(name)).good());
-      const ReadStatus status = WriteAndRead(name, spec);
+      const ReadStatus status = WriteAndRead(name, contents);
       ASSERT_TRUE(status.ok()) << status.message;
       EXPECT_TRUE(IsNiftiFile(Path(name).c_str()));
       EXPECT_EQ(volume_.scene->xsize, 4);
@@ -166,10 +166,10 @@ TEST_F(NiftiVolumeTest, SingleFilesAndPairsOfBothVersionsReadAlike) {
 // head.nii beside head.nii.gz: each name reads its own file, header and voxels.
 TEST_F(NiftiVolumeTest, SiblingFilesOfOneBaseNameReadTheirOwnData) {
   const std::vector<double> plain(12, 11.0), zipped(12, 22.0);
-  NiftiFileSpec spec = SmallSpec(DT_INT16, plain);
-  spec.version = 2;
-  ASSERT_TRUE(WriteNiftiFile(Path("head.nii"), spec));
-  ASSERT_TRUE(WriteAndRead("head.nii.gz", SmallSpec(DT_INT16, zipped)).ok());
+  NiftiFileContents contents = SmallContents(DT_INT16, plain);
+  contents.version = 2;
+  ASSERT_TRUE(WriteNiftiFile(Path("head.nii"), contents));
+  ASSERT_TRUE(WriteAndRead("head.nii.gz", SmallContents(DT_INT16, zipped)).ok());
   EXPECT_EQ(Voxels(), std::vector<int>(12, 22));
   NiftiVolume other;
   ASSERT_TRUE(TryReadNifti(Path("head.nii").c_str(), &other).ok());
@@ -180,31 +180,31 @@ TEST_F(NiftiVolumeTest, SiblingFilesOfOneBaseNameReadTheirOwnData) {
 TEST_F(NiftiVolumeTest, FourDimensionalVolumeGivesItsFirstVolumeAndTheCount) {
   std::vector<double> stored(2 * 2 * 2 * 5);
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<double>(i);
-  NiftiFileSpec spec;
-  spec.size[0] = spec.size[1] = spec.size[2] = 2;
-  spec.size[3] = 5;
-  spec.values = stored.data();
-  ASSERT_TRUE(WriteAndRead("series.nii.gz", spec).ok());
+  NiftiFileContents contents;
+  contents.size[0] = contents.size[1] = contents.size[2] = 2;
+  contents.size[3] = 5;
+  contents.values = stored.data();
+  ASSERT_TRUE(WriteAndRead("series.nii.gz", contents).ok());
   EXPECT_EQ(volume_.volume_count, 5);
   EXPECT_EQ(Voxels(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(NiftiVolumeTest, AffineFromSformElseQformElseNone) {
   const std::vector<double> stored(12, 1.0);
-  NiftiFileSpec spec = SmallSpec(DT_INT16, stored);
+  NiftiFileContents contents = SmallContents(DT_INT16, stored);
   // A sform that says LPS; the qform, when written, is the same matrix.
   const double lps[3][4] = {{-1, 0, 0, 5}, {0, -1, 0, 6}, {0, 0, 1, 7}};
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) spec.affine[r][c] = lps[r][c];
+    for (int c = 0; c < 4; ++c) contents.affine[r][c] = lps[r][c];
   struct Case {
     int sform_code, qform_code;
     bool has_affine;
   };
   for (const Case& c : {Case{1, 0, true}, Case{0, 1, true}, Case{2, 1, true}, Case{0, 0, false}}) {
     SCOPED_TRACE(std::to_string(c.sform_code) + "/" + std::to_string(c.qform_code));
-    spec.sform_code = c.sform_code;
-    spec.qform_code = c.qform_code;
-    ASSERT_TRUE(WriteAndRead("codes.nii", spec).ok());
+    contents.sform_code = c.sform_code;
+    contents.qform_code = c.qform_code;
+    ASSERT_TRUE(WriteAndRead("codes.nii", contents).ok());
     EXPECT_EQ(volume_.has_affine, c.has_affine);
     EXPECT_EQ(volume_.has_anatomy, c.has_affine);
     if (c.has_affine) {
@@ -234,14 +234,14 @@ void Poke(std::vector<char>* bytes, size_t offset, T value) {
 TEST_F(NiftiVolumeTest, DamagedCopiesAreEachRefusedForTheirOwnReason) {
   std::vector<double> stored(16 * 16 * 16);
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<double>((i * 7919) % 1000);
-  NiftiFileSpec spec;
-  spec.size[0] = spec.size[1] = spec.size[2] = 16;
-  spec.values = stored.data();
-  ASSERT_TRUE(WriteNiftiFile(Path("good.nii"), spec));
-  ASSERT_TRUE(WriteNiftiFile(Path("good.nii.gz"), spec));
-  ASSERT_TRUE(WriteNiftiFile(Path("pair.hdr"), spec));
-  spec.version = 2;
-  ASSERT_TRUE(WriteNiftiFile(Path("good2.nii"), spec));
+  NiftiFileContents contents;
+  contents.size[0] = contents.size[1] = contents.size[2] = 16;
+  contents.values = stored.data();
+  ASSERT_TRUE(WriteNiftiFile(Path("good.nii"), contents));
+  ASSERT_TRUE(WriteNiftiFile(Path("good.nii.gz"), contents));
+  ASSERT_TRUE(WriteNiftiFile(Path("pair.hdr"), contents));
+  contents.version = 2;
+  ASSERT_TRUE(WriteNiftiFile(Path("good2.nii"), contents));
   const std::vector<char> nii = ReadBytes(Path("good.nii"));
   const std::vector<char> nii2 = ReadBytes(Path("good2.nii"));
   const std::vector<char> gz = ReadBytes(Path("good.nii.gz"));
@@ -320,7 +320,7 @@ TEST_F(NiftiVolumeTest, AllocationCapRefusesFromTheHeaderAlone) {
   const std::vector<double> stored(12, 3.0);
   const size_t saved = AllocationLimitBytes();
   SetAllocationLimitBytes(12 * sizeof(int) - 1);
-  const ReadStatus status = WriteAndRead("capped.nii", SmallSpec(DT_INT16, stored));
+  const ReadStatus status = WriteAndRead("capped.nii", SmallContents(DT_INT16, stored));
   SetAllocationLimitBytes(saved);
   EXPECT_EQ(status.message, Path("capped.nii") +
                                 " has more voxels (3 x 2 x 2) than this machine can hold (at most 0 "

@@ -60,27 +60,27 @@ bool WriteCopy(const std::string& path, const StoredCopy& copy, const Scene* hea
                                  canonical[2] * kSize[0] * kSize[1]];
       }
 
-  NiftiFileSpec spec;
-  spec.version = copy.version;
+  NiftiFileContents contents;
+  contents.version = copy.version;
   for (int a = 0; a < 3; ++a) {
-    spec.size[a] = size[a];
-    spec.voxel_size[a] = static_cast<float>(kVoxelMm[body[a]]);
+    contents.size[a] = size[a];
+    contents.voxel_size[a] = static_cast<float>(kVoxelMm[body[a]]);
   }
-  spec.values = values.data();
+  contents.values = values.data();
   // Canonical voxel c lies at origin + c * voxel size; stored index s along axis a gives
   // c = s or size - 1 - s.
   for (int r = 0; r < 3; ++r) {
-    spec.affine[r][3] = kOriginMm[r];
-    for (int a = 0; a < 3; ++a) spec.affine[r][a] = 0.0;
+    contents.affine[r][3] = kOriginMm[r];
+    for (int a = 0; a < 3; ++a) contents.affine[r][a] = 0.0;
   }
   for (int a = 0; a < 3; ++a) {
     const int b = body[a];
-    spec.affine[b][a] = positive[a] ? kVoxelMm[b] : -kVoxelMm[b];
-    if (!positive[a]) spec.affine[b][3] += (kSize[b] - 1) * kVoxelMm[b];
+    contents.affine[b][a] = positive[a] ? kVoxelMm[b] : -kVoxelMm[b];
+    if (!positive[a]) contents.affine[b][3] += (kSize[b] - 1) * kVoxelMm[b];
   }
-  spec.sform_code = 1;
-  spec.qform_code = 1;
-  return WriteNiftiFile(path, spec);
+  contents.sform_code = 1;
+  contents.qform_code = 1;
+  return WriteNiftiFile(path, contents);
 }
 
 struct ScannerPoint {

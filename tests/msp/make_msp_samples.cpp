@@ -55,19 +55,19 @@ bool WriteVolumes(const std::string& dir) {
   WriteAnalyzePair(dir, "volume", pair);
 
   // Scanner x = 20 - j, y = i - 30, z = 2 k - 100: turned a quarter about z and moved.
-  NiftiFileSpec spec;
+  NiftiFileContents contents;
   for (int i = 0; i < 3; ++i) {
-    spec.size[i] = kSize[i];
-    spec.voxel_size[i] = kVoxel[i];
+    contents.size[i] = kSize[i];
+    contents.voxel_size[i] = kVoxel[i];
   }
-  spec.datatype = 2;  // unsigned 8-bit
+  contents.datatype = 2;  // unsigned 8-bit
   const std::vector<double> values(kSize[0] * kSize[1] * kSize[2], 0.0);
-  spec.values = values.data();
+  contents.values = values.data();
   const double affine[3][4] = {{0, -1, 0, 20}, {1, 0, 0, -30}, {0, 0, 2, -100}};
   for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 4; ++c) spec.affine[r][c] = affine[r][c];
+    for (int c = 0; c < 4; ++c) contents.affine[r][c] = affine[r][c];
   }
-  return WriteNiftiFile(dir + "/volume.nii.gz", spec);
+  return WriteNiftiFile(dir + "/volume.nii.gz", contents);
 }
 
 }  // namespace
