@@ -51,8 +51,9 @@ BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                        wxT("Choose first (top) slice using the arrow keys and press Enter"),
                        wxPoint(18, 12), wxDefaultSize, 0, wxT("WxStaticText2"));
   PromptText->SetFont(ControlFont(10, wxFONTWEIGHT_BOLD));
-  SlicesSpin = new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxT("5"), wxPoint(231, 341),
-                              wxSize(40, 22), wxSP_ARROW_KEYS, 2, 20, 5, wxT("wxSpinCtrl"));
+  // Its own size: GTK needs that much room for the text and the - and + buttons beside it.
+  SlicesSpin = new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxT("5"), wxPoint(242, 334),
+                              wxDefaultSize, wxSP_ARROW_KEYS, 2, 20, 5, wxT("wxSpinCtrl"));
   SlicesSpin->SetFont(normal8);
 
   SetTitle(wxT("Step 3: Select range to be marked"));

@@ -15,12 +15,19 @@
 
 namespace {
 
-// A static text is sized for its label when it is created. GTK applies a control's own font
-// only once the window is shown, so until then the size is that of the default font, and a
+// A static text or a check box is sized for its label when it is created. GTK applies a control's
+// own font only once the window is shown, so until then the size is that of the default font, and a
 // larger face would cut the label off.
-void FitToLabel(wxStaticText* text) {
-  text->InvalidateBestSize();
-  text->SetSize(text->GetBestSize());
+void FitToLabel(wxWindow* labelled) {
+  labelled->InvalidateBestSize();
+  labelled->SetSize(labelled->GetBestSize());
+}
+
+// GTK puts a spin control's - and + buttons beside its text and cannot draw it smaller than its
+// natural size (it prints critical warnings and leaves the buttons out): a spin control gets a
+// width that holds its text and both buttons, and its natural height.
+wxSize SpinSize(int width) {
+  return wxSize(width, wxDefaultCoord);
 }
 
 const char kVolumeWildcard[] =
@@ -103,14 +110,14 @@ void MainFrm::CreateGUIControls() {
                                   wxDefaultSize, 0, wxT("SliceNumText"));
   SliceNumText->SetFont(ControlFont(10, wxFONTWEIGHT_BOLD));
 
-  LogMemo = new wxTextCtrl(this, ID_LOGMEMO, wxEmptyString, wxPoint(567, 423), wxSize(165, 155),
+  LogMemo = new wxTextCtrl(this, ID_LOGMEMO, wxEmptyString, wxPoint(567, 424), wxSize(165, 144),
                            wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, wxT("LogMemo"));
   // No length limit (maximum length 0): a multi-line GTK text control has none to lift, and
   // SetMaxLength is only for single-line ones there.
   LogMemo->SetFont(ControlFont(8));
 
   WxStaticText2 = new wxStaticText(this, ID_WXSTATICTEXT2, wxT("Log Information:"),
-                                   wxPoint(568, 402), wxDefaultSize, 0, wxT("WxStaticText2"));
+                                   wxPoint(568, 406), wxDefaultSize, 0, wxT("WxStaticText2"));
   WxStaticText2->SetFont(ControlFont(8));
 
   WxOpenFileDialog1 =
@@ -143,7 +150,7 @@ void MainFrm::CreateGUIControls() {
   PrevButton->SetFont(ControlFont(8));
 
   WxStaticBox1 = new wxStaticBox(this, ID_WXSTATICBOX1, wxT("Controls"), wxPoint(567, 211),
-                                 wxSize(163, 159), 0, wxT("groupBox"));
+                                 wxSize(163, 188), 0, wxT("groupBox"));
   WxStaticBox1->SetFont(ControlFont(8));
 
   WxStaticText1 = new wxStaticText(this, ID_WXSTATICTEXT1, wxT("Zoom"), wxPoint(577, 245),
@@ -162,31 +169,31 @@ void MainFrm::CreateGUIControls() {
                            wxDefaultValidator, wxT("WxButton3"));
   WxButton3->SetFont(ControlFont(8));
 
-  SaveButton = new wxButton(this, ID_SAVEBUTTON, wxT("Save MSP"), wxPoint(566, 142),
+  SaveButton = new wxButton(this, ID_SAVEBUTTON, wxT("Save MSP"), wxPoint(566, 158),
                             wxSize(165, 45), 0, wxDefaultValidator, wxT("SaveButton"));
   SaveButton->SetFont(ControlFont(8));
 
-  WxStaticText3 = new wxStaticText(this, ID_WXSTATICTEXT3, wxT("Contrast"), wxPoint(574, 288),
+  WxStaticText3 = new wxStaticText(this, ID_WXSTATICTEXT3, wxT("Contrast"), wxPoint(574, 266),
                                    wxDefaultSize, 0, wxT("WxStaticText3"));
   WxStaticText3->SetFont(ControlFont(8));
 
-  WxStaticText4 = new wxStaticText(this, ID_WXSTATICTEXT4, wxT("Brightness"), wxPoint(573, 317),
+  WxStaticText4 = new wxStaticText(this, ID_WXSTATICTEXT4, wxT("Brightness"), wxPoint(574, 320),
                                    wxDefaultSize, 0, wxT("WxStaticText4"));
   WxStaticText4->SetFont(ControlFont(8));
 
-  ContrastSpin = new wxSpinCtrl(this, ID_CONTRASTSPIN, wxT("0"), wxPoint(636, 283), wxSize(53, 22),
+  ContrastSpin = new wxSpinCtrl(this, ID_CONTRASTSPIN, wxT("0"), wxPoint(574, 281), SpinSize(148),
                                 wxSP_ARROW_KEYS, -5, 5, 0, wxT("wxSpinCtrl"));
   ContrastSpin->SetFont(ControlFont(8));
 
-  BrightSpin = new wxSpinCtrl(this, ID_BRIGHTSPIN, wxT("0"), wxPoint(636, 313), wxSize(53, 22),
+  BrightSpin = new wxSpinCtrl(this, ID_BRIGHTSPIN, wxT("0"), wxPoint(574, 335), SpinSize(148),
                               wxSP_ARROW_KEYS, -5, 5, 0, wxT("wxSpinCtrl"));
   BrightSpin->SetFont(ControlFont(8));
 
-  WxSpinCtrl1 = new wxSpinCtrl(this, ID_WXSPINCTRL1, wxT("0"), wxPoint(652, 109), wxSize(78, 22),
+  WxSpinCtrl1 = new wxSpinCtrl(this, ID_WXSPINCTRL1, wxT("0"), wxPoint(566, 119), SpinSize(165),
                                wxSP_ARROW_KEYS, 0, 1000, 0, wxT("wxSpinCtrl"));
   WxSpinCtrl1->SetFont(ControlFont(8));
 
-  WxStaticText5 = new wxStaticText(this, ID_WXSTATICTEXT5, wxT("Slice Number:"), wxPoint(567, 113),
+  WxStaticText5 = new wxStaticText(this, ID_WXSTATICTEXT5, wxT("Slice Number:"), wxPoint(567, 104),
                                    wxDefaultSize, 0, wxT("WxStaticText5"));
   WxStaticText5->SetFont(ControlFont(8));
 
@@ -205,7 +212,7 @@ void MainFrm::CreateGUIControls() {
   WxScrolledWindow1->SetBackgroundColour(*wxBLACK);
   ListenToPictureMouse(WxScrolledWindow1);
 
-  PlaneCheckBox = new wxCheckBox(this, ID_PLANECHECKBOX, wxT("Fitted plane (P)"), wxPoint(577, 343),
+  PlaneCheckBox = new wxCheckBox(this, ID_PLANECHECKBOX, wxT("Fitted plane (P)"), wxPoint(577, 375),
                                  wxDefaultSize, 0, wxDefaultValidator, wxT("PlaneCheckBox"));
   PlaneCheckBox->SetFont(ControlFont(8));
 
@@ -215,8 +222,9 @@ void MainFrm::CreateGUIControls() {
   AcceptDroppedVolumes();
 
   Show(true);
-  for (wxStaticText* label :
-       {SliceNumText, WxStaticText2, WxStaticText1, WxStaticText3, WxStaticText4, WxStaticText5}) {
+  for (wxWindow* label :
+       std::initializer_list<wxWindow*>{SliceNumText, WxStaticText2, WxStaticText1, WxStaticText3,
+                                        WxStaticText4, WxStaticText5, PlaneCheckBox}) {
     FitToLabel(label);
   }
   SetFocus();

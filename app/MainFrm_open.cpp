@@ -1,4 +1,3 @@
-#include <wx/choicdlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -7,14 +6,9 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
+#include "app/OrientationDialog.h"
 #include "app/marking/slice_placement.h"
 #include "app/marking/slice_set.h"
-
-namespace {
-
-enum OrientationChoice { kSagittal = 0, kAxial = 1, kCoronal = 2 };
-
-}  // namespace
 
 void MainFrm::ReleaseVolume() {
   // A volume left by an open that stopped half-way is not loaded but still held: release it too.
@@ -51,17 +45,15 @@ bool MainFrm::ChooseMarkingAxes() {
     SetMarkedSliceAxes(scn, SliceAxesFromAnatomy(anatomy));
     return true;
   }
-  const wxString choices[] = {wxT("Sagittal"), wxT("Axial"), wxT("Coronal")};
-  wxSingleChoiceDialog orientation_dialog(this, wxT("Testing"), wxT("Step"), 3, choices);
-  orientation_dialog.SetSelection(orientation);
+  OrientationDialog orientation_dialog(this, orientation);
   if (orientation_dialog.ShowModal() != wxID_OK) return false;
   orientation = orientation_dialog.GetSelection();
   // The slices are cut from the volume as stored, through the runs of the chosen orientation.
   switch (orientation) {
-    case kSagittal:
+    case OrientationDialog::kSagittal:
       SetMarkedSliceAxes(scn, SagittalSliceAxes());
       break;
-    case kAxial:
+    case OrientationDialog::kAxial:
       SetMarkedSliceAxes(scn, AxialSliceAxes());
       break;
     default:

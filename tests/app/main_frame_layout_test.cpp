@@ -1,6 +1,7 @@
 // The main window as built: every control with its class, label, name, place, size and font, the
 // menus, the tools, the status bar, the file dialog and the frame itself.
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/font.h>
 #include <wx/menu.h>
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr int kFitsLabel = -1;  // a size of "fits its label"
+constexpr int kFitsLabel = -1;      // a size of "fits its label"
+constexpr int kNaturalHeight = -2;  // a height of "the control's own", with the width given
 constexpr int kDefaultFont = 0;
 
 struct ControlRow {
@@ -49,8 +51,8 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxTextCtrl),
        wxT(""),
        wxT("LogMemo"),
-       {567, 423},
-       {165, 155},
+       {567, 424},
+       {165, 144},
        8,
        false},
       {"WxStaticText2",
@@ -58,7 +60,7 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxStaticText),
        wxT("Log Information:"),
        wxT("WxStaticText2"),
-       {568, 402},
+       {568, 406},
        {kFitsLabel, kFitsLabel},
        8,
        false},
@@ -86,7 +88,7 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxT("Controls"),
        wxT("groupBox"),
        {567, 211},
-       {163, 159},
+       {163, 188},
        8,
        false},
       {"WxStaticText1",
@@ -130,7 +132,7 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxButton),
        wxT("Save MSP"),
        wxT("SaveButton"),
-       {566, 142},
+       {566, 158},
        {165, 45},
        8,
        false},
@@ -139,7 +141,7 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxStaticText),
        wxT("Contrast"),
        wxT("WxStaticText3"),
-       {574, 288},
+       {574, 266},
        {kFitsLabel, kFitsLabel},
        8,
        false},
@@ -148,7 +150,7 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxStaticText),
        wxT("Brightness"),
        wxT("WxStaticText4"),
-       {573, 317},
+       {574, 320},
        {kFitsLabel, kFitsLabel},
        8,
        false},
@@ -157,8 +159,8 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxSpinCtrl),
        nullptr,
        wxT("wxSpinCtrl"),
-       {636, 283},
-       {53, 22},
+       {574, 281},
+       {148, kNaturalHeight},
        8,
        false},
       {"BrightSpin",
@@ -166,8 +168,8 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxSpinCtrl),
        nullptr,
        wxT("wxSpinCtrl"),
-       {636, 313},
-       {53, 22},
+       {574, 335},
+       {148, kNaturalHeight},
        8,
        false},
       {"WxSpinCtrl1",
@@ -175,8 +177,8 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxSpinCtrl),
        nullptr,
        wxT("wxSpinCtrl"),
-       {652, 109},
-       {78, 22},
+       {566, 119},
+       {165, kNaturalHeight},
        8,
        false},
       {"WxStaticText5",
@@ -184,7 +186,16 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        wxCLASSINFO(wxStaticText),
        wxT("Slice Number:"),
        wxT("WxStaticText5"),
-       {567, 113},
+       {567, 104},
+       {kFitsLabel, kFitsLabel},
+       8,
+       false},
+      {"PlaneCheckBox",
+       AsWindow(&MainFrm::PlaneCheckBox),
+       wxCLASSINFO(wxCheckBox),
+       wxT("Fitted plane (P)"),
+       wxT("PlaneCheckBox"),
+       {577, 375},
        {kFitsLabel, kFitsLabel},
        8,
        false},
@@ -209,7 +220,13 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
       EXPECT_EQ(w->GetLabel(), row.label);
     }
     EXPECT_EQ(w->GetPosition(), row.pos);
-    const wxSize expected_size = row.size.x == kFitsLabel ? w->GetBestSize() : row.size;
+    wxSize expected_size = row.size;
+    if (row.size.x == kFitsLabel) expected_size = w->GetBestSize();
+    if (row.size.y == kNaturalHeight) {
+      expected_size.y = w->GetBestSize().y;
+      // Narrower than its best width, GTK has no room for a spin control's buttons.
+      EXPECT_GE(row.size.x, w->GetBestSize().x);
+    }
     EXPECT_EQ(w->GetSize(), expected_size);
     if (row.font_points != kDefaultFont) {
       const wxFont font = w->GetFont();
@@ -218,6 +235,34 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
       EXPECT_EQ(font.GetWeight(), row.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
       EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
       EXPECT_FALSE(font.GetUnderlined());
+    }
+  }
+}
+
+// Controls taller than they were drawn for (GTK's spin controls) must not end up under their
+// neighbours or below the window's edge.
+TEST_F(MainFrmTest, ControlsNeitherOverlapNorLeaveTheWindow) {
+  const wxRect client(wxPoint(0, 0), frame->GetClientSize());
+  const wxRect box = frame->WxStaticBox1->GetRect();
+  const wxWindow* boxed[] = {frame->WxStaticText1, frame->WxButton1,     frame->WxButton2,
+                             frame->WxButton3,     frame->WxStaticText3, frame->ContrastSpin,
+                             frame->WxStaticText4, frame->BrightSpin,    frame->PlaneCheckBox};
+  for (const wxWindow* w : boxed) {
+    EXPECT_TRUE(box.Contains(w->GetRect())) << w->GetName() << " leaves the Controls box";
+  }
+  std::vector<const wxWindow*> controls;
+  for (const wxWindow* w : frame->GetChildren()) {
+    if (w->IsTopLevel() || !w->IsShown() || w == frame->WxStaticBox1) continue;
+    if (w == frame->GetToolBar() || w == frame->GetStatusBar()) continue;
+    controls.push_back(w);
+  }
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const wxRect r = controls[i]->GetRect();
+    EXPECT_TRUE(client.Contains(r)) << controls[i]->GetName() << " at " << r.x << "," << r.y << " "
+                                    << r.width << "x" << r.height;
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(r.Intersects(controls[j]->GetRect()))
+          << controls[i]->GetName() << " overlaps " << controls[j]->GetName();
     }
   }
 }
@@ -354,11 +399,12 @@ TEST_F(MainFrmTest, FileDialogIsCreatedOnceWithItsFilters) {
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(dlg->GetName(), "filedlg");
   EXPECT_EQ(dlg->GetMessage(), "Choose a file");
-  EXPECT_EQ(dlg->GetWildcard(),
-            "MRI files (*.nii;*.nii.gz;*.hdr;*.scn)|*.nii;*.nii.gz;*.hdr;*.scn|"
-            "NIfTI files (*.nii;*.nii.gz;*.hdr)|*.nii;*.nii.gz;*.hdr|"
-            "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
-            "(*.scn)|*.scn|All Files(*.*)| *.*");
+  EXPECT_EQ(
+      dlg->GetWildcard(),
+      "MRI files (*.nii;*.nii.gz;*.hdr;*.scn)|*.nii;*.nii.gz;*.hdr;*.scn|"
+      "NIfTI files (*.nii;*.nii.gz;*.hdr)|*.nii;*.nii.gz;*.hdr|"
+      "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
+      "(*.scn)|*.scn|All Files(*.*)| *.*");
   EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));
   EXPECT_TRUE(dlg->GetFilename().empty());
   EXPECT_FALSE(dlg->IsShown());

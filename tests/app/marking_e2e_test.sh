@@ -3,7 +3,8 @@
 #   1. the axial Analyze phantom: L, its path typed into the file dialog, "Axial", the range
 #      chosen with the arrow keys, the line moved on two slices, saved with Enter;
 #   2. the sagittal SCN phantom: the same through "Sagittal", saved with the tool bar's Save MSP.
-# Each point file is compared with the text worked out by hand below.
+# Each point file is compared with the text worked out by hand below, and neither run may print
+# a GTK warning (the dialogs and spin controls have the room they need).
 # Usage: marking_e2e_test.sh DORVANE SAMPLES_DIR
 set -euo pipefail
 dorvane=$(realpath "$1")
@@ -99,6 +100,7 @@ exit_app() {
   wait "$app_pid" || status=$?
   app_pid=""
   [ "$status" -eq 0 ] || fail "Exit ended with status $status"
+  check_no_gtk_warnings "$work/err.log"
 }
 
 check_file() {

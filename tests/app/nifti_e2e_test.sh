@@ -70,4 +70,5 @@ status=0
 wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "Exit ended with status $status"
+check_no_gtk_warnings "$work/err.log"
 echo "nifti_e2e_test: passed"

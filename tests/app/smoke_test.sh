@@ -4,6 +4,7 @@
 #      "E&xit" in the File menu ends it with status 0;
 #   2. a second run ends when the main window is asked to close (the close box of a window
 #      manager, sent as WM_DELETE_WINDOW), with status 0.
+# Neither run may print a GTK warning.
 # Usage: smoke_test.sh DORVANE SEND_WM_DELETE
 set -euo pipefail
 dorvane=$1
@@ -48,6 +49,7 @@ xdotool key x
 status=0
 status_of_app || status=$?
 [ "$status" -eq 0 ] || fail "Exit ended with status $status; stderr: $(grep -v Gtk "$work/err.log")"
+check_no_gtk_warnings "$work/err.log"
 
 # Run 2: the close box.
 start_and_dismiss_welcome
@@ -55,5 +57,6 @@ start_and_dismiss_welcome
 status=0
 status_of_app || status=$?
 [ "$status" -eq 0 ] || fail "closing ended with status $status; stderr: $(grep -v Gtk "$work/err.log")"
+check_no_gtk_warnings "$work/err.log"
 
 echo "smoke_test: passed"

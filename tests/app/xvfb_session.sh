@@ -68,3 +68,11 @@ dismiss_welcome() {
   keys_to "$welcome" Return
   wait_gone "$welcome" "the welcome box"
 }
+
+# Fails if the application's standard error (the file given) holds a GTK warning or critical,
+# which GTK prints when a control is given less room than it needs to draw.
+check_no_gtk_warnings() {
+  if grep -E "Gtk-(CRITICAL|WARNING)" "$1" >&2; then
+    fail "GTK printed the warnings above"
+  fi
+}
