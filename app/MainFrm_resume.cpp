@@ -7,6 +7,7 @@
 
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
+#include "app/MessageBox.h"
 #include "app/marking/point_file.h"
 #include "app/marking/point_file_resume.h"
 
@@ -15,7 +16,8 @@ bool MainFrm::ResumeSavedMarks() {
   if (!std::ifstream(point_file).good()) return false;
   const wxString shown = wxString::FromUTF8(point_file);
   wxMessageDialog question(
-      this, wxT("This volume has saved marks:\n") + shown + wxT("\n\nShow the saved marks?"),
+      this,
+      WrapForBox(wxT("This volume has saved marks:\n") + shown + wxT("\n\nShow the saved marks?")),
       wxT("Saved Marks"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
   if (question.ShowModal() != wxID_YES) return false;
 
@@ -23,9 +25,9 @@ bool MainFrm::ResumeSavedMarks() {
   std::vector<SliceLine> saved;
   const ReadStatus status = ReadMarkingToResume(point_file, scn->axes, scn->stored, &saved);
   if (!status.ok()) {
-    wxMessageBox(wxT("The saved marks do not fit this volume and are not shown:\n") +
-                     wxString::FromUTF8(status.message),
-                 wxT("Saved Marks Not Shown"), wxOK | wxICON_EXCLAMATION, this);
+    ShowMessageBox(wxT("The saved marks do not fit this volume and are not shown:\n") +
+                       wxString::FromUTF8(status.message),
+                   wxT("Saved Marks Not Shown"), wxOK | wxICON_EXCLAMATION, this);
     LogMemo->AppendText(wxT("Saved marks not shown: ") + wxString::FromUTF8(status.message) +
                         wxT("\n"));
     return false;

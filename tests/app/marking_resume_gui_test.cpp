@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/MarkingGlobals.h"
+#include "app/MessageBox.h"
 #include "app/marking/point_file.h"
 #include "marking_keys_fixture.h"
 
@@ -130,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(Orientations, ResumeRoundTripTest, ::testing::ValuesIn(
                          });
 
 TEST_F(ResumeMarksTest, AFileThatDoesNotFitIsRefusedAndTheOpenGoesOn) {
-  const std::string volume = WriteScnVolume("head", kXSize, kYSize, kZSize);
+  // A long name: the reason, which names the point file, is wrapped for the box.
+  const std::string volume = WriteScnVolume(
+      "head_of_a_volume_with_a_name_as_long_as_some_scanners_give_them_" + std::string(40, 'n'),
+      kXSize, kYSize, kZSize);
   // Saved for a volume with more rows: the lower end point lies beyond this one's last row.
   std::ofstream(PointFileName(volume))
       << "2\n0.000000 8.000000 14.000000 \t 23.000000 8.000000 14.000000\n"
@@ -142,9 +146,10 @@ TEST_F(ResumeMarksTest, AFileThatDoesNotFitIsRefusedAndTheOpenGoesOn) {
   wxTEST_DIALOG(
       frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
       ExpectOrientation(Acquired::kSagittal), ExpectSavedMarksQuestion(wxID_YES),
-      ExpectMessageBox(wxT("Saved Marks Not Shown"),
-                       wxT("The saved marks do not fit this volume and are not shown:\n") + reason,
-                       wxOK | wxICON_EXCLAMATION),
+      ExpectMessageBox(
+          wxT("Saved Marks Not Shown"),
+          WrapForBox(wxT("The saved marks do not fit this volume and are not shown:\n") + reason),
+          wxOK | wxICON_EXCLAMATION),
       ExpectRange(kDefaultRange));
   SettleEvents();
   ASSERT_EQ(frame->loaded, 1);
@@ -181,7 +186,8 @@ TEST_F(ResumeMarksTest, EnterShowsTheSavedMarksAndEscapeDoesNot) {
     // Only a mapped window can take the focus: a search that finds the question before GTK has
     // mapped it fails with an X error, so it is tried again until the key has gone in.
     const std::string answer =
-        std::string("(for i in $(seq 100); do xdotool search --onlyvisible --name '^Saved Marks$' ") +
+        std::string(
+            "(for i in $(seq 100); do xdotool search --onlyvisible --name '^Saved Marks$' ") +
         "windowfocus --sync key --delay 100 " + key + " 2>/dev/null && break; sleep 0.1; done) &";
     ASSERT_EQ(std::system(answer.c_str()), 0);
     const bool shown = frame->ResumeSavedMarks();
