@@ -3,6 +3,8 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
+#include <algorithm>
+
 #include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
 #include "imagecore/intensity.h"
@@ -15,6 +17,12 @@ enum {
   ID_SLICES_LABEL = 1004,
   ID_PROMPT_TEXT = 1005,
 };
+
+const wxChar kFirstPrompt[] = wxT("Choose first (top) slice using the arrow keys and press Enter");
+const wxChar kLastPrompt[] = wxT("Choose LAST (bottom) slice using the arrow keys and press Enter");
+
+constexpr int kPromptMargin = 18;  // left of the prompt, and kept free right of it
+constexpr int kDialogWidth = 475;  // at least; wider when a prompt needs it
 
 }  // namespace
 
@@ -46,18 +54,33 @@ BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   SlicesLabel = new wxStaticText(RangePanel, ID_SLICES_LABEL, wxT("Number of Slices:"),
                                  wxPoint(142, 345), wxDefaultSize, 0, wxT("WxStaticText1"));
   SlicesLabel->SetFont(normal8);
-  PromptText =
-      new wxStaticText(RangePanel, ID_PROMPT_TEXT,
-                       wxT("Choose first (top) slice using the arrow keys and press Enter"),
-                       wxPoint(18, 12), wxDefaultSize, 0, wxT("WxStaticText2"));
-  PromptText->SetFont(ControlFont(10, wxFONTWEIGHT_BOLD));
+  const wxFont prompt_font = ControlFont(10, wxFONTWEIGHT_BOLD);
+  PromptText = new wxStaticText(RangePanel, ID_PROMPT_TEXT, kFirstPrompt,
+                                wxPoint(kPromptMargin, 12), wxDefaultSize, 0, wxT("WxStaticText2"));
+  PromptText->SetFont(prompt_font);
+  // GTK gives the prompt its own font only once the dialog is shown, and the prompt was sized for
+  // the default one: it is sized again then (the second prompt is sized as it is set). The dialog
+  // is made wide enough for the longer prompt, which would otherwise lose its last words.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    if (event.IsShown()) {
+      PromptText->InvalidateBestSize();
+      PromptText->SetSize(PromptText->GetBestSize());
+    }
+    event.Skip();
+  });
+  int first_width = 0;
+  int last_width = 0;
+  PromptText->GetTextExtent(kFirstPrompt, &first_width, nullptr, nullptr, nullptr, &prompt_font);
+  PromptText->GetTextExtent(kLastPrompt, &last_width, nullptr, nullptr, nullptr, &prompt_font);
+  const int dialog_width =
+      std::max(kDialogWidth, kPromptMargin + std::max(first_width, last_width) + kPromptMargin);
   // Its own size: GTK needs that much room for the text and the - and + buttons beside it.
   SlicesSpin = new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxT("5"), wxPoint(242, 334),
                               wxDefaultSize, wxSP_ARROW_KEYS, 2, 20, 5, wxT("wxSpinCtrl"));
   SlicesSpin->SetFont(normal8);
 
   SetTitle(wxT("Step 3: Select range to be marked"));
-  SetSize(8, 8, 475, 417);
+  SetSize(8, 8, dialog_width, 417);
   Center();
 
   stage = 1;
@@ -128,8 +151,7 @@ void BasicDialog::OnChar(wxKeyEvent& event) {
     case WXK_RETURN:
       if (stage == 1) {
         stage = 2;
-        PromptText->SetLabel(
-            wxT("Choose LAST (bottom) slice using the arrow keys and press Enter"));
+        PromptText->SetLabel(kLastPrompt);
       } else {
         number_of_slices = SlicesSpin->GetValue();
         EndModal(0);

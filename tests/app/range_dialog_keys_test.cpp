@@ -68,6 +68,24 @@ class RangeDialogKeysTest : public LoadedVolumeTest {
   wxUIActionSimulator simulator_;
 };
 
+// Each prompt, as GTK draws it in its own bold face, lies whole inside the dialog.
+TEST_F(RangeDialogKeysTest, BothPromptsAreShownWhole) {
+  RunDialog([this](BasicDialog& dialog) {
+    const auto expect_whole = [&dialog] {
+      wxStaticText* prompt = dialog.PromptText;
+      prompt->InvalidateBestSize();
+      const int needed = prompt->GetBestSize().x;
+      EXPECT_GE(prompt->GetSize().x, needed) << prompt->GetLabel();
+      EXPECT_LE(prompt->GetPosition().x + needed, dialog.GetClientSize().x) << prompt->GetLabel();
+    };
+    expect_whole();
+    ASSERT_TRUE(Press(WXK_RETURN));
+    ASSERT_EQ(dialog.stage, 2);
+    expect_whole();
+    ASSERT_TRUE(Press(WXK_RETURN));
+  });
+}
+
 TEST_F(RangeDialogKeysTest, ArrowsMoveTheRowsByTwoWithinTheSliceAndEnterTwiceEnds) {
   const int result = RunDialog([this](BasicDialog& dialog) {
     EXPECT_EQ(dialog.GetTitle(), kRangeTitle);
