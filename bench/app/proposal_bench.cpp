@@ -18,6 +18,7 @@
 
 #include "app/marking/proposed_lines.h"
 #include "app/marking/slice_placement.h"
+#include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/msp_proposal.h"
 #include "imagecore/scn_file.h"
@@ -201,11 +202,6 @@ int main(int argc, char** argv) {
   --argc;
   ++argv;
   PrintSampleAccuracy(dir);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scene.h"
@@ -235,11 +236,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--peak-memory") == 0) return RunAxialToSagittalPeakMemory();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }

@@ -22,6 +22,7 @@
 #include "app/marking/marked_volume.h"
 #include "app/marking/slice_set.h"
 #include "app/open/stretched_read.h"
+#include "bench_run.h"
 #include "fastest_reporter.h"
 #include "import/nifti_volume.h"
 #include "samples/nifti_writer.h"
@@ -174,12 +175,8 @@ int main(int argc, char** argv) {
     RemoveFolder();
     return status;
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintSummary();
-  benchmark::Shutdown();
+  const int status = RunBenchmarksWithSummary(&argc, argv, &reporter);
   RemoveFolder();
-  return 0;
+  return status;
 }
