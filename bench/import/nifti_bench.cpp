@@ -32,13 +32,11 @@ namespace {
 constexpr int kSide = 256;
 const char* const kNames[] = {"head.nii", "head.nii.gz"};
 
-std::string Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/dorvane_nifti_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern);
-  }();
-  return folder;
+// The folder of the volumes, removed with them when the program ends.
+const std::string& Folder() {
+  static const BenchFolder folder("nifti_bench");
+  if (folder.path().empty()) std::abort();
+  return folder.path();
 }
 
 // Writes both files once: a smooth head-like signal with noise, stored left, back, up.
@@ -162,21 +160,10 @@ class SummaryReporter : public FastestReporter {
   }
 };
 
-void RemoveFolder() {
-  for (const char* name : kNames) std::remove((Folder() + "/" + name).c_str());
-  rmdir(Folder().c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--peak-memory") == 0) {
-    const int status = RunPeakMemory();
-    RemoveFolder();
-    return status;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--peak-memory") == 0) return RunPeakMemory();
   SummaryReporter reporter;
-  const int status = RunBenchmarksWithSummary(&argc, argv, &reporter);
-  RemoveFolder();
-  return status;
+  return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }
