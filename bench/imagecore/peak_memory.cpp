@@ -1,24 +1,15 @@
 #include "peak_memory.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "imagecore/scene.h"
 #include "imagecore/slicing.h"
+#include "peak_growth.h"
 
 namespace {
 
 constexpr int kSide = 256;
 constexpr double kVolumeMiB = 4.0 * kSide * kSide * kSide / (1 << 20);
-
-double PeakResidentMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 Scene* DirectReslice(const Scene* input) {
   return AxialToSagittal(input);
@@ -32,31 +23,18 @@ Scene* TwoStepReslice(const Scene* input) {
   return result;
 }
 
-// Runs one re-slicing in a child process, whose peak resident set starts fresh, and returns the
-// growth of that peak during the call in MiB (negative on failure).
+// The growth of the peak resident set during one re-slicing, in MiB (negative on failure).
 double PeakGrowthInChild(Scene* (*reslice)(const Scene*)) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_fds[0]);
+  return MeasuredInChild([&] {
     Scene* input = CreateScene(kSide, kSide, kSide);
     for (int i = 0; i < kSide * kSide * kSide; ++i) input->data[i] = i & 4095;  // all resident
     const double before = PeakResidentMiB();
     Scene* output = reslice(input);
-    double growth = PeakResidentMiB() - before;
+    const double growth = PeakResidentMiB() - before;
     DestroyScene(output);
     DestroyScene(input);
-    if (write(pipe_fds[1], &growth, sizeof growth) != sizeof growth) _exit(1);
-    _exit(0);
-  }
-  close(pipe_fds[1]);
-  double growth = -1;
-  if (read(pipe_fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return growth;
+    return growth;
+  });
 }
 
 }  // namespace

@@ -7,9 +7,6 @@
 // The volumes are written into a fresh temporary folder, which is removed at the end.
 #include <benchmark/benchmark.h>
 #include <nifti2_io.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +22,7 @@
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "import/nifti_volume.h"
+#include "peak_growth.h"
 #include "samples/nifti_writer.h"
 
 namespace {
@@ -101,33 +99,14 @@ void BM_OpenToFirstSlice(benchmark::State& state) {
 BENCHMARK(BM_LibraryRead)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenToFirstSlice)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-double PeakResidentMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
-// Runs `work` in a child process, whose peak resident set starts fresh, and returns the growth
-// of that peak over the idle child in MiB (negative on failure).
+// The growth of the peak resident set over the idle process while `work` reads `path`, in MiB
+// (negative on failure).
 double PeakGrowthInChild(void (*work)(const std::string&), const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
+  return MeasuredInChild([&] {
     const double idle = PeakResidentMiB();
     work(path);
-    const double growth = PeakResidentMiB() - idle;
-    if (write(fds[1], &growth, sizeof growth) != sizeof growth) _exit(1);
-    _exit(0);
-  }
-  close(fds[1]);
-  double growth = -1;
-  if (read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return growth;
+    return PeakResidentMiB() - idle;
+  });
 }
 
 int RunPeakMemory() {
