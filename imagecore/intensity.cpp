@@ -101,23 +101,12 @@ Image* LinearStretch(const Image* image, int f1, int f2, int g1, int g2) {
   return out;
 }
 
-ReadStatus TryLinearStretch3(const Scene* scene, int f1, int f2, int g1, int g2,
-                             Scene** stretched) {
-  Scene* out = nullptr;
-  const ReadStatus status = TryCreateScene(scene->xsize, scene->ysize, scene->zsize, &out);
-  *stretched = out;
-  if (!status.ok()) return status;
+Scene* LinearStretch3(const Scene* scene, int f1, int f2, int g1, int g2) {
+  Scene* out = CreateScene(scene->xsize, scene->ysize, scene->zsize);
   out->dx = scene->dx;
   out->dy = scene->dy;
   out->dz = scene->dz;
   StretchValues(scene->data, out->data, VoxelCount(scene), f1, f2, g1, g2);
-  return status;
-}
-
-Scene* LinearStretch3(const Scene* scene, int f1, int f2, int g1, int g2) {
-  Scene* out = nullptr;
-  const ReadStatus status = TryLinearStretch3(scene, f1, f2, g1, g2, &out);
-  if (!status.ok()) ExitWithStatus(status);
   return out;
 }
 

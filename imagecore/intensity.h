@@ -15,5 +15,3 @@ Image* LinearStretch(const Image* image, int f1, int f2, int g1, int g2);
 Scene* LinearStretch3(const Scene* scene, int f1, int f2, int g1, int g2);
 // The rule both apply, on n values: in[i] mapped as above into out[i] (in and out may be the same).
 void LinearStretchValues(const int* in, int* out, int n, int f1, int f2, int g1, int g2);
-// The same, returning CreateScene's failure with *stretched null instead of ending the process.
-ReadStatus TryLinearStretch3(const Scene* scene, int f1, int f2, int g1, int g2, Scene** stretched);
