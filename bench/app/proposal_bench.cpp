@@ -7,7 +7,6 @@
 // distance of the proposed end points from the true plane (as placed, on whole columns, and
 // before rounding), and the angle between the proposed and the true plane.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,13 +33,11 @@ VolumeSamples SamplesOf(const Scene* s) {
   return VolumeSamples{s->data, 4, {s->xsize, s->ysize, s->zsize}};
 }
 
-std::string TempDir() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/proposal_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern);
-  }();
-  return dir;
+// The folder of the files written here, removed with them when the program ends.
+const std::string& TempDir() {
+  static const BenchFolder folder("proposal_bench");
+  if (folder.path().empty()) std::abort();
+  return folder.path();
 }
 
 struct Accuracy {
@@ -127,11 +124,7 @@ struct LargePhantom {
     path = TempDir() + "/phantom_256.scn";
     WriteScene(phantom.scene, path.c_str());
   }
-  ~LargePhantom() {
-    std::remove(path.c_str());
-    rmdir(TempDir().c_str());
-    DestroyScene(phantom.scene);
-  }
+  ~LargePhantom() { DestroyScene(phantom.scene); }
 };
 
 LargePhantom& Large() {
