@@ -79,35 +79,6 @@ choose_range() {
   wait_gone "$dialog" "the range dialog"
 }
 
-# Answers the "File Saved Succesfully" box.
-dismiss_saved_box() {
-  local box
-  box=$(window_of "^\$") || true
-  [ -n "$box" ] || fail "no box after the save"
-  keys_to "$box" Return
-  wait_gone "$box" "the saved box"
-}
-
-exit_app() {
-  keys_to "$main_window" alt+f
-  sleep 0.5
-  xdotool key x
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  local status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || fail "Exit ended with status $status"
-  check_no_gtk_warnings "$work/err.log"
-}
-
-check_file() {
-  [ -f "$1" ] || fail "no point file $1"
-  diff <(printf '%s' "$2") "$1" || fail "$1 differs from the expected text"
-}
-
 # Run 1. The axial phantom is 112 x 128 x 80 as read; re-sliced, the marked volume has
 # xsize 128, ysize 80, zsize 112: slices of 112 columns and 128 rows, 80 y values.
 # Range dialog: rows start at 80/4 = 20 and 80/2 = 40; 5 Down give 30, 10 Down give 60.

@@ -39,36 +39,16 @@ if xdotool search --all --onlyvisible --pid "$app_pid" --name "^Step\$" >/dev/nu
 fi
 keys_to "$range" Down Down Down Down Return Down Down Down Down Down Down Down Down Return
 wait_gone "$range" "the range dialog"
-main_window=$(window_of "^Dorvane\$") || true
 keys_to "$main_window" a a a x x Right shift+s shift+s shift+s shift+s z Return
-box=$(window_of "^\$") || true
-[ -n "$box" ] || fail "no box after the save"
-keys_to "$box" Return
-wait_gone "$box" "the saved box"
+dismiss_saved_box
 
 tab=$'\t'
-expected="5
+check_file "$work/volumes/phantom_head_msp.txt" "5
 63.000000 0.000000 59.000000 $tab 58.000000 135.000000 59.000000
 56.000000 0.000000 53.000000 $tab 61.000000 135.000000 53.000000
 60.000000 0.000000 47.000000 $tab 60.000000 135.000000 47.000000
 60.000000 0.000000 40.000000 $tab 60.000000 135.000000 40.000000
 60.000000 0.000000 34.000000 $tab 60.000000 135.000000 34.000000
 "
-file=$work/volumes/phantom_head_msp.txt
-[ -f "$file" ] || fail "no point file $file ($(ls "$work/volumes"))"
-diff <(printf '%s' "$expected") "$file" || fail "$file differs from the expected text"
-
-# Exit through the File menu; the process ends with status 0.
-keys_to "$main_window" alt+f
-sleep 0.5
-xdotool key x
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "Exit ended with status $status"
-check_no_gtk_warnings "$work/err.log"
+exit_app
 echo "nifti_e2e_test: passed"

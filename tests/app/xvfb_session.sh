@@ -69,6 +69,38 @@ dismiss_welcome() {
   wait_gone "$welcome" "the welcome box"
 }
 
+# Answers the "File Saved Succesfully" box.
+dismiss_saved_box() {
+  local box
+  box=$(window_of "^\$") || true
+  [ -n "$box" ] || fail "no box after the save"
+  keys_to "$box" Return
+  wait_gone "$box" "the saved box"
+}
+
+# Checks that the point file (first argument) holds exactly the text given (second argument).
+check_file() {
+  [ -f "$1" ] || fail "no point file $1 ($(ls "$(dirname "$1")"))"
+  diff <(printf '%s' "$2") "$1" || fail "$1 differs from the expected text"
+}
+
+# Exits through the File menu of main_window: the process must end with status 0, without a
+# GTK warning in its standard error ($work/err.log).
+exit_app() {
+  keys_to "$main_window" alt+f
+  sleep 0.5
+  xdotool key x
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "Exit ended with status $status"
+  check_no_gtk_warnings "$work/err.log"
+}
+
 # Fails if the application's standard error (the file given) holds a GTK warning or critical,
 # which GTK prints when a control is given less room than it needs to draw.
 check_no_gtk_warnings() {
