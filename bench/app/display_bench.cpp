@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "analyze_volume_header.h"
 #include "app/BasicDialog.h"
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
@@ -32,7 +33,6 @@
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
-#include "import/fio.h"
 #include "tests/app/xvfb_server.h"
 
 #define wxTEST_DIALOG_HOOK_CLASS wxTestingModalHook
@@ -177,16 +177,9 @@ constexpr int kOpenX = 512, kOpenY = 512, kOpenZ = 300;
 bool WriteAnalyzeVolume(const std::string& base) {
   const pid_t child = fork();
   if (child == 0) {
-    FILE* h = std::fopen((base + ".hdr").c_str(), "wb");
+    if (!WriteSigned16AnalyzeHeader(base + ".hdr", kOpenX, kOpenY, kOpenZ)) _exit(1);
     FILE* img = std::fopen((base + ".img").c_str(), "wb");
-    if (h == nullptr || img == nullptr) _exit(1);
-    fio_write_zeroes(h, 348);
-    fio_abs_write_32(h, 0, 0, 348);
-    const int dim[5] = {3, kOpenX, kOpenY, kOpenZ, 1};
-    for (int d = 0; d < 5; ++d) fio_abs_write_16(h, 40 + 2 * d, 0, dim[d]);
-    fio_abs_write_16(h, 70, 0, 4);  // signed 16-bit
-    fio_abs_write_16(h, 72, 0, 16);
-    for (int d = 0; d < 3; ++d) fio_abs_write_float32(h, 80 + 4 * d, 0, 1.0f);
+    if (img == nullptr) _exit(1);
     std::vector<int16_t> row(kOpenX);
     unsigned state = 12345;
     for (int r = 0; r < kOpenY * kOpenZ; ++r) {
@@ -196,7 +189,7 @@ bool WriteAnalyzeVolume(const std::string& base) {
       }
       if (std::fwrite(row.data(), 2, row.size(), img) != row.size()) _exit(1);
     }
-    _exit(std::fclose(h) == 0 && std::fclose(img) == 0 ? 0 : 1);
+    _exit(std::fclose(img) == 0 ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -22,6 +22,7 @@
 #include "app/marking/marked_volume.h"
 #include "app/marking/slice_placement.h"
 #include "app/marking/slice_set.h"
+#include "analyze_volume_header.h"
 #include "app/open/marked_volume_open.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
@@ -29,7 +30,6 @@
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
 #include "import/analyze.h"
-#include "import/fio.h"
 
 namespace {
 
@@ -81,15 +81,7 @@ std::string VolumePath(int index) {
   FILE* out = nullptr;
   if (v.analyze) {
     path = base + ".hdr";
-    FILE* h = std::fopen(path.c_str(), "wb");
-    fio_write_zeroes(h, 348);
-    fio_abs_write_32(h, 0, 0, 348);
-    const int dim[5] = {3, v.xsize, v.ysize, v.zsize, 1};
-    for (int d = 0; d < 5; ++d) fio_abs_write_16(h, 40 + 2 * d, 0, dim[d]);
-    fio_abs_write_16(h, 70, 0, 4);
-    fio_abs_write_16(h, 72, 0, 16);
-    for (int d = 0; d < 3; ++d) fio_abs_write_float32(h, 80 + 4 * d, 0, 1.0f);
-    std::fclose(h);
+    if (!WriteSigned16AnalyzeHeader(path, v.xsize, v.ysize, v.zsize)) std::abort();
     out = std::fopen((base + ".img").c_str(), "wb");
   } else {
     path = base + ".scn";
