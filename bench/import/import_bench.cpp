@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "fastest_reporter.h"
 #include "import/analyze.h"
 #include "import/fio.h"
@@ -149,31 +149,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--peak-memory") == 0) peak_memory = true;
   }
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "dorvane_import_bench_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::fprintf(stderr, "import_bench: cannot create a temporary folder\n");
-    return 1;
-  }
-  g_dir = pattern;
-  int status = 0;
+  const BenchFolder folder("import_bench");
+  if (folder.path().empty()) return 1;
+  g_dir = folder.path();
   if (!WritePair("le", 0) || !WritePair("be", 1)) {
     std::fprintf(stderr, "import_bench: cannot write the test volumes in %s\n", g_dir.c_str());
-    status = 1;
-  } else if (peak_memory) {
-    status = RunPeakMemory();
-  } else {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-      status = 1;
-    } else {
-      SummaryReporter reporter;
-      benchmark::RunSpecifiedBenchmarks(&reporter);
-      reporter.PrintSummary();
-    }
-    benchmark::Shutdown();
+    return 1;
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(g_dir, ignored);
-  return status;
+  if (peak_memory) return RunPeakMemory();
+  SummaryReporter reporter;
+  return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }
