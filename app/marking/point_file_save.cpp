@@ -15,20 +15,6 @@ WriteOutcome WritePointFile(const std::string& volume_path, const std::string& t
 
 }  // namespace
 
-bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
-                   int orientation, MarkedVolumeSize size, std::string* written_path,
-                   std::string* error) {
-  return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size), nullptr,
-                        nullptr, written_path, error) == WriteOutcome::kWritten;
-}
-
-bool SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
-                   const SliceAxes& axes, StoredSize stored, std::string* written_path,
-                   std::string* error) {
-  return WritePointFile(volume_path, FormatPointFile(lines, count, axes, stored), nullptr, nullptr,
-                        written_path, error) == WriteOutcome::kWritten;
-}
-
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                            int orientation, MarkedVolumeSize size, const FileIdentity* expected,
                            FileIdentity* written, std::string* written_path, std::string* error) {
