@@ -108,31 +108,29 @@ TEST(SliceAxesFromAnatomy, AnyStoredOrderGivesAxialSectionsLeftToRightFrontToBac
   }
 }
 
+// Every run of `got` along the same axis and in the same direction as in `want` (the `what`
+// choice).
+void ExpectSameRuns(const SliceAxes& got, const SliceAxes& want, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(got.column.axis, want.column.axis);
+  EXPECT_EQ(got.column.reversed, want.column.reversed);
+  EXPECT_EQ(got.row.axis, want.row.axis);
+  EXPECT_EQ(got.row.reversed, want.row.reversed);
+  EXPECT_EQ(got.slice.axis, want.slice.axis);
+  EXPECT_EQ(got.slice.reversed, want.slice.reversed);
+}
+
 // The axial choice on an Analyze volume (stored x to the left, y to the front, z up, rows turned
 // upside down by the import, so y to the back as read) is exactly that rule.
 TEST(SliceAxesFromAnatomy, AgreesWithTheAxialChoiceOnAnAnalyzeVolume) {
   const AnatomicalAxes analyze_as_read{
       {{kBodyLeftRight, false}, {kBodyBackFront, false}, {kBodyFootHead, true}}, 0.0};
-  const SliceAxes from_anatomy = SliceAxesFromAnatomy(analyze_as_read);
-  const SliceAxes axial = AxialSliceAxes();
-  EXPECT_EQ(from_anatomy.column.axis, axial.column.axis);
-  EXPECT_EQ(from_anatomy.column.reversed, axial.column.reversed);
-  EXPECT_EQ(from_anatomy.row.axis, axial.row.axis);
-  EXPECT_EQ(from_anatomy.row.reversed, axial.row.reversed);
-  EXPECT_EQ(from_anatomy.slice.axis, axial.slice.axis);
-  EXPECT_EQ(from_anatomy.slice.reversed, axial.slice.reversed);
+  ExpectSameRuns(SliceAxesFromAnatomy(analyze_as_read), AxialSliceAxes(), "axial");
 
   // And the coronal choice, for a coronal volume as read: x to the left, y down, z to the front.
   const AnatomicalAxes coronal_as_read{
       {{kBodyLeftRight, false}, {kBodyFootHead, false}, {kBodyBackFront, true}}, 0.0};
-  const SliceAxes coronal = CoronalSliceAxes();
-  const SliceAxes coronal_from_anatomy = SliceAxesFromAnatomy(coronal_as_read);
-  EXPECT_EQ(coronal_from_anatomy.column.axis, coronal.column.axis);
-  EXPECT_EQ(coronal_from_anatomy.column.reversed, coronal.column.reversed);
-  EXPECT_EQ(coronal_from_anatomy.row.axis, coronal.row.axis);
-  EXPECT_EQ(coronal_from_anatomy.row.reversed, coronal.row.reversed);
-  EXPECT_EQ(coronal_from_anatomy.slice.axis, coronal.slice.axis);
-  EXPECT_EQ(coronal_from_anatomy.slice.reversed, coronal.slice.reversed);
+  ExpectSameRuns(SliceAxesFromAnatomy(coronal_as_read), CoronalSliceAxes(), "coronal");
 }
 
 }  // namespace
