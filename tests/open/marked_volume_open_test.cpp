@@ -36,6 +36,17 @@ class MarkedVolumeOpenTest : public ::testing::Test {
     DestroyScene(want);
   }
 
+  // Fails the test unless `read` refuses the file at `path` with the status `want` that the
+  // format's own reader gives, and leaves no volume.
+  static void ExpectFailsAs(ReadStatus (*read)(const char*, MarkedVolume**, const ReadProgress&),
+                            const std::string& path, const ReadStatus& want) {
+    MarkedVolume* got = reinterpret_cast<MarkedVolume*>(&got);  // must be cleared
+    const ReadStatus status = read(path.c_str(), &got, nullptr);
+    EXPECT_EQ(status.exit_status, want.exit_status);
+    EXPECT_EQ(status.message, want.message);
+    EXPECT_EQ(got, nullptr);
+  }
+
   std::string dir_;
 };
 
@@ -124,11 +135,7 @@ TEST_F(MarkedVolumeOpenTest, DamagedAnalyzeFailsAsTheConversionDoes) {
     if (c.after) c.after(dir_);
     const ReadStatus want = TryConvertAnalyze(hdr_path.c_str(), (dir_ + "/out.scn").c_str(), 16);
     ASSERT_FALSE(want.ok());
-    MarkedVolume* got = reinterpret_cast<MarkedVolume*>(&got);  // must be cleared
-    const ReadStatus status = ReadMarkedAnalyze(hdr_path.c_str(), &got, nullptr);
-    EXPECT_EQ(status.exit_status, want.exit_status);
-    EXPECT_EQ(status.message, want.message);
-    EXPECT_EQ(got, nullptr);
+    ExpectFailsAs(ReadMarkedAnalyze, hdr_path, want);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directory(dir_);
   }
@@ -155,11 +162,7 @@ TEST_F(MarkedVolumeOpenTest, DamagedScnFailsAsTheReaderDoes) {
     Scene* scene = nullptr;
     const ReadStatus want = TryReadScene(path.c_str(), &scene);
     ASSERT_FALSE(want.ok());
-    MarkedVolume* got = reinterpret_cast<MarkedVolume*>(&got);  // must be cleared
-    const ReadStatus status = ReadMarkedScene(path.c_str(), &got, nullptr);
-    EXPECT_EQ(status.exit_status, want.exit_status);
-    EXPECT_EQ(status.message, want.message);
-    EXPECT_EQ(got, nullptr);
+    ExpectFailsAs(ReadMarkedScene, path, want);
   }
 }
 
