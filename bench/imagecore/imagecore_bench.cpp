@@ -5,7 +5,6 @@
 //   imagecore_bench [benchmark options]   speed, then the ratio summary
 //   imagecore_bench --peak-memory         peak resident memory of AxialToSagittal
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -42,22 +41,17 @@ Scene* SharedVolume() {
 
 // The volume written once as a 16-bit SCN file in a private temporary directory.
 struct ScnFile {
-  std::string dir, path;
+  BenchFolder folder{"imagecore_bench"};
+  std::string path;
   long data_offset = 0;
   ScnFile() {
-    char pattern[] = "/tmp/imagecore_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    dir = pattern;
-    path = dir + "/volume.scn";
+    if (folder.path().empty()) std::abort();
+    path = folder.path() + "/volume.scn";
     WriteScene(SharedVolume(), path.c_str());
     FILE* fp = std::fopen(path.c_str(), "rb");
     std::fseek(fp, 0, SEEK_END);
     data_offset = std::ftell(fp) - 2L * kVoxels;
     std::fclose(fp);
-  }
-  ~ScnFile() {
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
   }
 };
 
