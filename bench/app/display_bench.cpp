@@ -30,6 +30,7 @@
 #include "app/MarkingGlobals.h"
 #include "app/marking/slice_placement.h"
 #include "app/open/stretched_read.h"
+#include "bench_folder.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
@@ -197,9 +198,9 @@ bool WriteAnalyzeVolume(const std::string& base) {
 }
 
 int OpenPeakMemory() {
-  char dir_template[] = "/tmp/dorvane-bench-XXXXXX";
-  if (mkdtemp(dir_template) == nullptr) return 1;
-  const std::string base = std::string(dir_template) + "/axial";
+  const BenchFolder folder("display_bench");
+  if (folder.path().empty()) return 1;
+  const std::string base = folder.path() + "/axial";
   const std::string path = base + ".hdr";
   if (!WriteAnalyzeVolume(base)) return 1;
 
@@ -222,9 +223,6 @@ int OpenPeakMemory() {
       added_mib, added_mib / file_mib, file_mib);
   frame->Destroy();
   wxYield();
-  std::remove(path.c_str());
-  std::remove((base + ".img").c_str());
-  rmdir(dir_template);
   return loaded == 1 ? 0 : 1;
 }
 
