@@ -32,3 +32,12 @@ void MainFrmTest::RecordCharEvents() {
     event.Skip();
   });
 }
+
+std::vector<wxString> MainFrmTest::LogLines() const {
+  std::vector<wxString> lines;
+  for (int i = 0; i < frame->LogMemo->GetNumberOfLines(); ++i) {
+    const wxString line = frame->LogMemo->GetLineText(i);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}

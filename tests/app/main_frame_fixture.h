@@ -20,6 +20,9 @@ class MainFrmTest : public ::testing::Test {
   // Records the key codes that reach the frame's character handler; the handler still runs.
   void RecordCharEvents();
 
+  // The log's lines, without the empty one after the last line feed.
+  std::vector<wxString> LogLines() const;
+
   MainFrm* frame = nullptr;
   std::vector<int> chars_received;
 };

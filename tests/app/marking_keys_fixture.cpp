@@ -44,13 +44,8 @@ wxString MarkingKeysTest::Status() const {
 }
 
 wxString MarkingKeysTest::LastLogLine() const {
-  const wxTextCtrl* log = frame->LogMemo;
-  // The log ends with a line break, so its last line is the one before the empty last.
-  const int lines = log->GetNumberOfLines();
-  for (int i = lines - 1; i >= 0; --i) {
-    if (!log->GetLineText(i).empty()) return log->GetLineText(i);
-  }
-  return wxEmptyString;
+  const std::vector<wxString> lines = LogLines();
+  return lines.empty() ? wxString() : lines.back();
 }
 
 std::string MarkingKeysTest::ReadFile(const std::string& path) {

@@ -22,15 +22,6 @@ class NiftiOpenTest : public LoadedVolumeTest {
   // Within the 16 (axial) or 24 (coronal) slices of the volumes written here.
   static constexpr RangeChoice kRange = {2, 13, 5};
 
-  std::vector<wxString> LogLines() const {
-    std::vector<wxString> lines;
-    for (int i = 0; i < frame->LogMemo->GetNumberOfLines(); ++i) {
-      const wxString line = frame->LogMemo->GetLineText(i);
-      if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-  }
-
   // A 20 x 24 x 16 volume (x fastest) of distinct values 0..255, stored x to the right, y to the
   // front, z up unless `affine` says otherwise.
   std::string WriteNifti(const std::string& name, NiftiFileContents contents) {

@@ -23,18 +23,7 @@
 
 namespace {
 
-class VolumeOpenTest : public LoadedVolumeTest {
- protected:
-  // The log's lines, without the empty one after the last line feed.
-  std::vector<wxString> LogLines() const {
-    std::vector<wxString> lines;
-    for (int i = 0; i < frame->LogMemo->GetNumberOfLines(); ++i) {
-      const wxString line = frame->LogMemo->GetLineText(i);
-      if (!line.empty()) lines.push_back(line);
-    }
-    return lines;
-  }
-};
+using VolumeOpenTest = LoadedVolumeTest;
 
 struct OpenCase {
   const char* name;
