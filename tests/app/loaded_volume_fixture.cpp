@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/MarkingGlobals.h"
@@ -18,6 +19,17 @@ std::vector<std::string> ImportTemporaryFiles() {
     if (name.rfind("dorvane-import-", 0) == 0) names.push_back(name);
   }
   return names;
+}
+
+void PrintTo(const PhantomCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+KnownPlane ReadKnownPlane(const std::string& name) {
+  KnownPlane p{};
+  std::ifstream in(std::string(DORVANE_SAMPLES_DIR) + "/" + name + "_plane.txt");
+  in >> p.a >> p.b >> p.c >> p.d;
+  return p;
 }
 
 int ExpectOrientation::OnInvoked(wxSingleChoiceDialog* dlg) const {
@@ -124,4 +136,15 @@ void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
 void LoadedVolumeTest::OpenDefaultVolume() {
   OpenVolume(WriteScnVolume("head", kXSize, kYSize, kZSize), Acquired::kSagittal, kDefaultRange);
   ASSERT_EQ(frame->loaded, 1);
+}
+
+void LoadedVolumeTest::OpenSamplePhantom(const PhantomCase& c) {
+  const std::string samples = DORVANE_SAMPLES_DIR;
+  // An Analyze volume's image file goes along with its header.
+  for (const char* ext : {c.extension, "img"}) {
+    std::ifstream from(samples + "/" + c.name + "." + ext, std::ios::binary);
+    if (!from) continue;
+    std::ofstream(folder + "/" + c.name + "." + ext, std::ios::binary) << from.rdbuf();
+  }
+  OpenVolume(folder + "/" + c.name + "." + c.extension, c.acquired, c.range);
 }

@@ -5,6 +5,7 @@
 #include <wx/choicdlg.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,25 @@ struct RangeChoice {
   int maxslice;
   int number_of_slices;  // 2..20
 };
+
+// A sample phantom, made with a known midline plane, and how it is opened.
+struct PhantomCase {
+  const char* name;  // file name in the samples folder, without extension
+  const char* extension;
+  Acquired acquired;
+  RangeChoice range;
+};
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const PhantomCase& c, std::ostream* os);
+
+// The midline plane a sample phantom was made with.
+struct KnownPlane {
+  double a, b, c, d;  // a*x + b*y + c*z = d in the point file's coordinates
+};
+
+// The known plane of the sample phantom `name`, from the samples folder.
+KnownPlane ReadKnownPlane(const std::string& name);
 
 // Answers the orientation dialog: checks its texts, selects `choice`, returns OK (or Cancel).
 class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectOrientation> {
@@ -103,6 +123,9 @@ class LoadedVolumeTest : public MainFrmTest {
                   int unsaved_answer = wxID_NONE);
   // Writes and opens the default volume as sagittal with kDefaultRange; asserts it is loaded.
   void OpenDefaultVolume();
+  // Copies the sample phantom's files into the test's folder, where its point file will be
+  // written, and opens it as the case says.
+  void OpenSamplePhantom(const PhantomCase& c);
 
   std::string folder;  // a fresh folder of this test, removed afterwards
 };

@@ -199,31 +199,13 @@ TEST_F(ResumeMarksTest, EnterShowsTheSavedMarksAndEscapeDoesNot) {
 
 // G moves every slice's line onto the proposed midline; before it, the lines stay where the
 // open put them.
-struct PhantomCase {
-  const char* name;
-  const char* extension;
-  Acquired acquired;
-  RangeChoice range;
-};
-
-void PrintTo(const PhantomCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class ProposalGuiTest : public MarkingKeysTest,
                         public ::testing::WithParamInterface<PhantomCase> {};
 
 TEST_P(ProposalGuiTest, GPutsEveryLineWithinAVoxelOfTheKnownMidline) {
   const PhantomCase& c = GetParam();
-  const std::string samples = DORVANE_SAMPLES_DIR;
-  for (const char* ext : {c.extension, "img"}) {
-    std::ifstream from(samples + "/" + c.name + "." + ext, std::ios::binary);
-    if (!from) continue;
-    std::ofstream(folder + "/" + c.name + "." + ext, std::ios::binary) << from.rdbuf();
-  }
-  double a, b, cc, d;
-  std::ifstream(samples + "/" + c.name + "_plane.txt") >> a >> b >> cc >> d;
-  OpenVolume(folder + "/" + c.name + "." + c.extension, c.acquired, c.range);
+  const KnownPlane known = ReadKnownPlane(c.name);
+  OpenSamplePhantom(c);
   ASSERT_EQ(frame->loaded, 1);
   const double start = frame->lines[0].upper_col;
   for (int i = 0; i < number_of_slices; ++i) EXPECT_EQ(frame->lines[i].lower_col, start);
@@ -232,7 +214,8 @@ TEST_P(ProposalGuiTest, GPutsEveryLineWithinAVoxelOfTheKnownMidline) {
   EXPECT_EQ(Status(), "Midline proposed");
   const MarkedVolumeSize size{scn->xsize, scn->ysize, scn->zsize};
   for (const VoxelPoint& p : MarkedVoxels(frame->lines, number_of_slices, orientation, size)) {
-    EXPECT_LT(std::fabs(a * p.x + b * p.y + cc * p.z - d), 1.0) << p.x << " " << p.y << " " << p.z;
+    EXPECT_LT(std::fabs(known.a * p.x + known.b * p.y + known.c * p.z - known.d), 1.0)
+        << p.x << " " << p.y << " " << p.z;
   }
   // The picture shows the moved line, and the keys go on from there.
   const double proposed = frame->lines[0].upper_col;

@@ -11,32 +11,9 @@
 
 namespace {
 
-struct KnownPlane {
-  double a, b, c, d;  // a*x + b*y + c*z = d in the point file's coordinates
-};
-
-struct PhantomCase {
-  const char* name;  // file name in the samples folder, without extension
-  const char* extension;
-  Acquired acquired;
-  RangeChoice range;
-};
-
-// Names the case in test listings instead of its bytes.
-void PrintTo(const PhantomCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class PhantomMidlineTest : public MarkingKeysTest,
                            public ::testing::WithParamInterface<PhantomCase> {
  protected:
-  static KnownPlane ReadPlane(const std::string& path) {
-    KnownPlane p{};
-    std::ifstream in(path);
-    in >> p.a >> p.b >> p.c >> p.d;
-    return p;
-  }
-
   // The column at which the known plane crosses `row` of the slice at y `slice` of the marked
   // volume, worked out from the point file's coordinates of (column, row, slice).
   int MidlineColumn(const KnownPlane& p, int row, int slice) const {
@@ -67,15 +44,8 @@ class PhantomMidlineTest : public MarkingKeysTest,
 
 TEST_P(PhantomMidlineTest, PlaneFittedThroughTheMarksIsTheKnownMidline) {
   const PhantomCase& c = GetParam();
-  const std::string samples = DORVANE_SAMPLES_DIR;
-  // Copied, since the point file is written beside the volume.
-  for (const char* ext : {c.extension, "img"}) {
-    std::ifstream from(samples + "/" + c.name + "." + ext, std::ios::binary);
-    if (!from) continue;
-    std::ofstream(folder + "/" + c.name + "." + ext, std::ios::binary) << from.rdbuf();
-  }
-  const KnownPlane known = ReadPlane(samples + "/" + c.name + "_plane.txt");
-  OpenVolume(folder + "/" + c.name + "." + c.extension, c.acquired, c.range);
+  const KnownPlane known = ReadKnownPlane(c.name);
+  OpenSamplePhantom(c);
   ASSERT_EQ(frame->loaded, 1);
 
   for (int i = 0; i < number_of_slices; ++i) {
