@@ -176,6 +176,8 @@ class MainFrm : public wxFrame {
   // ("before closing Dorvane" asks "Save them before closing Dorvane?"). True when the way out
   // may go on (nothing unsaved, saved, or discarded); false on Cancel, Escape or a failed save.
   bool MayDiscardMarks(const wxString& before);
+  // MayDiscardMarks for an open of another volume (the open command and a dropped file).
+  bool MayOpenAnotherVolume();
 
   wxScrolledWindow* WxScrolledWindow1;
   wxStaticBitmap* WxStaticBitmap1;  // the slice view, created when the first slice is shown

@@ -17,8 +17,12 @@ void MainFrm::ReleaseVolume() {
   loaded = 0;
 }
 
+bool MainFrm::MayOpenAnotherVolume() {
+  return MayDiscardMarks(wxT("before opening another volume"));
+}
+
 void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
-  if (!MayDiscardMarks(wxT("before opening another volume"))) return;
+  if (!MayOpenAnotherVolume()) return;
   ReleaseVolume();
 
   if (WxOpenFileDialog1->ShowModal() != wxID_OK) return;

@@ -4,6 +4,7 @@
 // answered through the dialog hook.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
 
 #include <cstdio>
@@ -308,6 +309,34 @@ TEST_F(UnsavedMarksTest, CancelledExitGoesOnWithTheMarks) {
   EXPECT_EQ(frame->loaded, 1);
   EXPECT_TRUE(frame->HasUnsavedMarks());
   ASSERT_TRUE(Press('s')) << "the keys are back";
+}
+
+// A file dropped on the window replaces the volume only after the same question as the other
+// opens: Cancel keeps the volume and its marks, Discard opens the dropped file.
+TEST_F(UnsavedMarksTest, DroppedFileAsksFirst) {
+  OpenAndMark();
+  const std::string other = WriteScnVolume("other", kXSize, kYSize, kZSize);
+  wxArrayString files;
+  files.Add(wxString::FromUTF8(other));
+  auto* target = static_cast<wxFileDropTarget*>(frame->GetDropTarget());
+  ASSERT_NE(target, nullptr);
+  const auto drop = [&] {
+    ASSERT_TRUE(target->OnDropFiles(0, 0, files));
+    wxYield();  // the open runs once the drop has finished
+  };
+
+  const MarkedVolume* volume = scn;
+  wxTEST_DIALOG(drop(), ExpectSaveQuestion(wxID_CANCEL, kBeforeOpening));
+  SettleEvents();
+  EXPECT_EQ(scn, volume);
+  EXPECT_TRUE(frame->HasUnsavedMarks());
+
+  wxTEST_DIALOG(drop(), ExpectSaveQuestion(wxID_NO, kBeforeOpening),
+                ExpectOrientation(Acquired::kSagittal), ExpectRange(kDefaultRange));
+  SettleEvents();
+  EXPECT_EQ(frame->loaded, 1);
+  EXPECT_EQ(frame->volume_path, wxString::FromUTF8(other));
+  EXPECT_FALSE(PointFileExists());
 }
 
 }  // namespace
