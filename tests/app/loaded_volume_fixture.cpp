@@ -48,6 +48,11 @@ int ExpectRange::OnInvoked(BasicDialog* dlg) const {
   return 0;
 }
 
+ExpectMessageBox ExpectSavedBox(std::function<void(wxMessageDialog*)> also) {
+  return ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"), wxOK | wxICON_INFORMATION,
+                          std::move(also));
+}
+
 int ExpectSaveQuestion::OnInvoked(wxMessageDialog* dlg) const {
   EXPECT_EQ(dlg->GetCaption(), wxT("Unsaved Marks"));
   const wxString text = dlg->GetMessage();

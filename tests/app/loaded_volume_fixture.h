@@ -83,6 +83,9 @@ class CancelRange : public wxExpectModalBase<BasicDialog, CancelRange> {
 // The names of the Analyze import's temporary files now in the system's temporary folder.
 std::vector<std::string> ImportTemporaryFiles();
 
+// Answers the box that reports a saved point file with OK; `also` may check more.
+ExpectMessageBox ExpectSavedBox(std::function<void(wxMessageDialog*)> also = nullptr);
+
 // Answers the question about unsaved marks with `answer`: wxID_YES saves, wxID_NO discards,
 // wxID_CANCEL stays. Checks its caption, its buttons and that it names the volume and `before`.
 class ExpectSaveQuestion : public wxExpectModalBase<wxMessageDialog, ExpectSaveQuestion> {

@@ -37,11 +37,6 @@ class ExpectSavedMarksQuestion
 
 class ResumeMarksTest : public MarkingKeysTest {
  protected:
-  ExpectMessageBox SavedBox() {
-    return ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"),
-                            wxOK | wxICON_INFORMATION);
-  }
-
   // Opens `path` and answers the question about its saved marks with Yes: no range dialog.
   void OpenWithSavedMarks(const std::string& path, Acquired choice) {
     wxCommandEvent unused;
@@ -97,7 +92,7 @@ TEST_P(ResumeRoundTripTest, MarkSaveReopenAndSaveAgainGivesTheSameFile) {
   OpenVolume(volume, c.acquired, kDefaultRange);
   ASSERT_EQ(frame->loaded, 1);
   MarkSome();
-  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), SavedBox());
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
   const std::string point_file = PointFileName(volume);
   const std::string first = ReadFile(point_file);
   ASSERT_FALSE(first.empty());
@@ -113,7 +108,7 @@ TEST_P(ResumeRoundTripTest, MarkSaveReopenAndSaveAgainGivesTheSameFile) {
   EXPECT_EQ(YellowColumns(0),
             std::vector<int>{static_cast<int>(frame->zoom * marked[0].upper_col)});
 
-  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), SavedBox());
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
   EXPECT_EQ(ReadFile(point_file), first);
   // And the marks go on being corrected as usual.
   ASSERT_TRUE(Press('a'));
@@ -177,7 +172,7 @@ TEST_F(ResumeMarksTest, NoOpensAsBefore) {
 TEST_F(ResumeMarksTest, EnterShowsTheSavedMarksAndEscapeDoesNot) {
   OpenDefaultVolume();
   MarkSome();
-  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), SavedBox());
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
   const std::vector<SliceLine> saved = Lines();
   for (const char* key : {"Escape", "Return"}) {
     SCOPED_TRACE(key);

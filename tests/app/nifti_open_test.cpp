@@ -148,8 +148,7 @@ TEST_F(NiftiOpenTest, PointFileTakesTheWholeExtensionOffAndHoldsStoredVoxels) {
   const std::string path = WriteNifti("head.nii.gz", contents);
   OpenWithoutQuestion(path);
   ASSERT_EQ(frame->loaded, 1);
-  wxTEST_DIALOG(frame->SaveMSP(), ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"),
-                                                   wxOK | wxICON_INFORMATION));
+  wxTEST_DIALOG(frame->SaveMSP(), ExpectSavedBox());
   std::ifstream in(folder + "/head_msp.txt");
   ASSERT_TRUE(in.good());
   int count = 0;

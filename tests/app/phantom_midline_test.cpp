@@ -60,9 +60,7 @@ TEST_P(PhantomMidlineTest, PlaneFittedThroughTheMarksIsTheKnownMidline) {
     ASSERT_EQ(line.lower_col, lower);
     ASSERT_TRUE(Press(WXK_RIGHT));
   }
-  wxTEST_DIALOG(
-      ASSERT_TRUE(Press(WXK_RETURN)),
-      ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"), wxOK | wxICON_INFORMATION));
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
 
   const std::vector<VoxelPoint> points = ReadPoints(folder + "/" + c.name + "_msp.txt");
   ASSERT_EQ(points.size(), 2u * c.range.number_of_slices);

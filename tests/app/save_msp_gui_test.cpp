@@ -29,10 +29,9 @@ class SaveMspTest : public MarkingKeysTest {
 
   // Expects the success box, checking that the status is set only after it is closed.
   ExpectMessageBox SavedBox() {
-    return ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"),
-                            wxOK | wxICON_INFORMATION, [this](wxMessageDialog*) {
-                              EXPECT_NE(Status(), "MSP Saved") << "status set before the box";
-                            });
+    return ExpectSavedBox([this](wxMessageDialog*) {
+      EXPECT_NE(Status(), "MSP Saved") << "status set before the box";
+    });
   }
 };
 

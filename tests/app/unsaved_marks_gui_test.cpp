@@ -22,10 +22,6 @@ const wxChar kBeforeOpening[] = wxT("before opening another volume");
 const wxChar kBeforeClosing[] = wxT("before closing Dorvane");
 const wxChar kBeforeExiting[] = wxT("before exiting");
 
-ExpectMessageBox SavedBox() {
-  return ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"), wxOK | wxICON_INFORMATION);
-}
-
 class UnsavedMarksTest : public MarkingKeysTest {
  public:
   // The ways out, each taken for real.
@@ -156,7 +152,7 @@ TEST_F(UnsavedMarksTest, SaveWritesTheMarksAndGoesOn) {
     std::remove(PointFile().c_str());  // a saved file would be offered to the open
     OpenAndMark();
     const std::string expected = MarksAsSaved();
-    wxTEST_DIALOG((this->*way.take)(), ExpectSaveQuestion(wxID_YES, way.before), SavedBox(),
+    wxTEST_DIALOG((this->*way.take)(), ExpectSaveQuestion(wxID_YES, way.before), ExpectSavedBox(),
                   wxExpectModal<wxFileDialog>(wxEmptyString, wxID_CANCEL).Optional());
     SettleEvents();
     EXPECT_EQ(ReadFile(PointFile()), expected);
@@ -232,7 +228,7 @@ TEST_F(UnsavedMarksTest, NothingUnsavedAsksNothing) {
     std::function<void()> prepare;
   } states[] = {
       {"just opened", [] {}},
-      {"just saved", [this] { wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), SavedBox()); }},
+      {"just saved", [this] { wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox()); }},
       {"moved and moved back", [this] { ASSERT_TRUE(Press('s') && Press('a')); }},
   };
   for (const auto& state : states) {
@@ -285,7 +281,8 @@ TEST_F(UnsavedMarksExitDeathTest, SaveWritesTheMarksThenExitsWithStatusZero) {
   const std::string expected = MarksAsSaved();
   EXPECT_EXIT(
       {
-        wxTEST_DIALOG(ExitFromTheMenu(), ExpectSaveQuestion(wxID_YES, kBeforeExiting), SavedBox());
+        wxTEST_DIALOG(ExitFromTheMenu(), ExpectSaveQuestion(wxID_YES, kBeforeExiting),
+                      ExpectSavedBox());
         std::_Exit(4);
       },
       ::testing::ExitedWithCode(0), "");
