@@ -116,10 +116,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
 
     wxCommandEvent unused;
     wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                  ExpectMessageBox(wxT("Load Volume Error"),
-                                   wxT("Cannot load ") + wxString::FromUTF8(path) + wxT(":\n") +
-                                       wxString::FromUTF8(message),
-                                   wxOK | wxICON_EXCLAMATION));
+                  ExpectLoadError(path, wxString::FromUTF8(message)));
     SettleEvents();
     SetAllocationLimitBytes(saved_limit_);
     EXPECT_EQ(frame->loaded, 0);

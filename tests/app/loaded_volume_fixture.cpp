@@ -48,6 +48,12 @@ int ExpectRange::OnInvoked(BasicDialog* dlg) const {
   return 0;
 }
 
+ExpectMessageBox ExpectLoadError(const std::string& path, const wxString& reason) {
+  return ExpectMessageBox(wxT("Load Volume Error"),
+                          wxT("Cannot load ") + wxString::FromUTF8(path) + wxT(":\n") + reason,
+                          wxOK | wxICON_EXCLAMATION);
+}
+
 ExpectMessageBox ExpectSavedBox(std::function<void(wxMessageDialog*)> also) {
   return ExpectMessageBox(wxT("Message"), wxT("File Saved Succesfully"), wxOK | wxICON_INFORMATION,
                           std::move(also));

@@ -83,6 +83,9 @@ class CancelRange : public wxExpectModalBase<BasicDialog, CancelRange> {
 // The names of the Analyze import's temporary files now in the system's temporary folder.
 std::vector<std::string> ImportTemporaryFiles();
 
+// Answers with OK the box that refuses to load the volume at `path` for the reader's `reason`.
+ExpectMessageBox ExpectLoadError(const std::string& path, const wxString& reason);
+
 // Answers the box that reports a saved point file with OK; `also` may check more.
 ExpectMessageBox ExpectSavedBox(std::function<void(wxMessageDialog*)> also = nullptr);
 

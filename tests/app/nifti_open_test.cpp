@@ -217,10 +217,7 @@ TEST_F(NiftiOpenTest, DamagedCopiesAreRefusedInTheBoxAndTheProgramRunsOn) {
     wxCommandEvent unused;
     wxTEST_DIALOG(frame->OpenClick(unused),
                   wxExpectModal<wxFileDialog>(wxString::FromUTF8(c.file)),
-                  ExpectMessageBox(wxT("Load Volume Error"),
-                                   wxT("Cannot load ") + wxString::FromUTF8(c.file) + wxT(":\n") +
-                                       c.message,
-                                   wxOK | wxICON_EXCLAMATION));
+                  ExpectLoadError(c.file, c.message));
     EXPECT_EQ(frame->loaded, 0);
     EXPECT_EQ(scn, nullptr);
   }
