@@ -40,7 +40,9 @@ bool FocusTopLevel(const wxString& title) {
 int ExpectMessageBox::OnInvoked(wxMessageDialog* dlg) const {
   EXPECT_EQ(dlg->GetCaption(), caption_);
   // The boxes shown through ShowMessageBox wrap their long lines.
-  if (dlg->GetMessage() != message_) EXPECT_EQ(dlg->GetMessage(), WrapForBox(message_));
+  if (dlg->GetMessage() != message_) {
+    EXPECT_EQ(dlg->GetMessage(), WrapForBox(message_));
+  }
   const long kButtonsAndIcon = wxOK | wxCANCEL | wxYES_NO | wxICON_MASK;
   EXPECT_EQ(dlg->GetMessageDialogStyle() & kButtonsAndIcon, style_);
   if (also_) also_(dlg);
