@@ -22,11 +22,11 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-#include "app/marking/line_drag.h"
-#include "app/marking/marked_volume.h"
-#include "app/marking/safe_file_write.h"
-#include "app/marking/slice_line.h"
-#include "app/marking/unsaved_marks.h"
+#include "marking/lines/line_drag.h"
+#include "marking/volume/marked_volume.h"
+#include "marking/files/safe_file_write.h"
+#include "marking/lines/slice_line.h"
+#include "marking/lines/unsaved_marks.h"
 #include "imagecore/anatomical_axes.h"
 #include "imagecore/read_status.h"
 #include "imagecore/scene.h"

@@ -7,9 +7,9 @@
 
 #include "app/MainFrm.h"
 #include "app/MessageBox.h"
-#include "app/open/marked_volume_open.h"
-#include "app/open/progress_steps.h"
-#include "app/open/stretched_read.h"
+#include "marking/open/marked_volume_open.h"
+#include "marking/open/progress_steps.h"
+#include "marking/open/stretched_read.h"
 #include "import/nifti_volume.h"
 
 namespace {

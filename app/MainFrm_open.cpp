@@ -7,8 +7,8 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
-#include "app/marking/slice_placement.h"
-#include "app/marking/slice_set.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/slice_set.h"
 
 void MainFrm::ReleaseVolume() {
   // A volume left by an open that stopped half-way is not loaded but still held: release it too.

@@ -1,6 +1,6 @@
 #include "msp/marking_planes.h"
 
-#include "app/marking/point_file_read.h"
+#include "marking/points/point_file_read.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/plane_fit.h"
+#include "marking/points/plane_fit.h"
 #include "imagecore/read_status.h"
 #include "msp/plane_geometry.h"
 #include "msp/volume_geometry.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "app/marking/fixed_format.h"
+#include "marking/points/fixed_format.h"
 #include "msp/volume_header_readers.h"
 
 namespace {

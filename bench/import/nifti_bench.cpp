@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/display_window.h"
-#include "app/marking/marked_volume.h"
-#include "app/marking/slice_set.h"
-#include "app/open/stretched_read.h"
+#include "marking/volume/display_window.h"
+#include "marking/volume/marked_volume.h"
+#include "marking/volume/slice_set.h"
+#include "marking/open/stretched_read.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "import/nifti_volume.h"

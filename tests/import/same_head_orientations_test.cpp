@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/point_file.h"
-#include "app/marking/slice_axes.h"
+#include "marking/points/point_file.h"
+#include "marking/volume/slice_axes.h"
 #include "import/nifti_volume.h"
 #include "samples/nifti_writer.h"
 #include "samples/phantom.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/plane_fit.h"
-#include "app/marking/proposed_lines.h"
-#include "app/marking/slice_placement.h"
+#include "marking/points/plane_fit.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 #include "import/nifti_volume.h"
