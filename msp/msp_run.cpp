@@ -8,7 +8,7 @@
 #include "msp/marking_planes.h"
 #include "msp/pair_list.h"
 #include "msp/report_format.h"
-#include "msp/volume_geometry.h"
+#include "marking/open/volume_geometry.h"
 
 namespace {
 

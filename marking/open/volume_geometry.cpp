@@ -1,10 +1,10 @@
-#include "msp/volume_geometry.h"
+#include "marking/open/volume_geometry.h"
 
 #include <cctype>
 #include <cmath>
 
 #include "marking/points/fixed_format.h"
-#include "msp/volume_header_readers.h"
+#include "marking/open/volume_header_readers.h"
 
 namespace {
 

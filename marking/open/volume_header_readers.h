@@ -4,7 +4,7 @@
 #include <string>
 
 #include "imagecore/read_status.h"
-#include "msp/volume_geometry.h"
+#include "marking/open/volume_geometry.h"
 
 // An SCN scene's sizes and voxel sizes; no scanner coordinates.
 ReadStatus ReadScnGeometry(const std::string& path, VolumeGeometry* geometry);

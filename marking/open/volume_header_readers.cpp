@@ -1,4 +1,4 @@
-#include "msp/volume_header_readers.h"
+#include "marking/open/volume_header_readers.h"
 
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
