@@ -8,7 +8,7 @@
 #include "msp/marking_planes.h"
 #include "msp/pair_list.h"
 #include "msp/report_format.h"
-#include "marking/open/volume_geometry.h"
+#include "msp/command_volume.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class Run {
     auto known = volumes_.find(path);
     if (known == volumes_.end()) {
       VolumeGeometry geometry;
-      const ReadStatus status = ReadVolumeGeometry(path, &geometry);
+      const ReadStatus status = ReadCommandVolume(path, &geometry);
       known = volumes_.emplace(path, KnownVolume{status, geometry}).first;
     }
     if (!known->second.status.ok()) {

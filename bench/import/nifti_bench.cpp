@@ -90,7 +90,7 @@ void OpenToFirstSlice(const std::string& path) {
   MarkedVolume* volume = nullptr;
   if (!MarkedVolumeFromScene(nifti.scene, &volume).ok()) std::abort();
   DestroyScene(nifti.scene);
-  SetMarkedSliceAxes(volume, SliceAxesFromAnatomy(nifti.anatomy));
+  SetMarkedSliceAxes(volume, SliceAxesFromAnatomy(nifti.header.anatomy));
   const DisplayWindow window = ComputeDisplayWindow(MarkedRobustMaximum(volume, 0.1), 0, 0);
   Image* first = StretchedMarkedSlice(volume, 0, window);
   benchmark::DoNotOptimize(first->data);

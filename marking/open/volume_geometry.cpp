@@ -1,34 +1,46 @@
 #include "marking/open/volume_geometry.h"
 
-#include <cctype>
-#include <cmath>
-
-#include "marking/points/fixed_format.h"
-#include "marking/open/volume_header_readers.h"
+#include "imagecore/scn_file.h"
+#include "import/analyze.h"
+#include "import/nifti_volume.h"
+#include "import/volume_kind.h"
 
 namespace {
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// The SCN and Analyze readers' messages do not name the file; the NIfTI reader's do.
+ReadStatus NamingTheFile(const std::string& path, const ReadStatus& status) {
+  return ReadStatus::Failed(status.exit_status, path + ": " + status.message);
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+ReadStatus ReadScnGeometry(const std::string& path, VolumeGeometry* geometry) {
+  SceneHeader header;
+  const ReadStatus status = TryReadSceneHeader(path.c_str(), &header);
+  if (!status.ok()) return NamingTheFile(path, status);
+  *geometry = GridGeometry(header.xsize, header.ysize, header.zsize, header.dx, header.dy,
+                           header.dz);
+  return status;
 }
 
-ReadStatus Refuse(const std::string& path, const std::string& reason) {
-  return ReadStatus::Failed(kVolumeRefused, path + ": " + reason);
+ReadStatus ReadAnalyzeGeometry(const std::string& path, VolumeGeometry* geometry) {
+  AnalyzeHeader header;
+  const ReadStatus status = TryReadAnalyzeHeader(path.c_str(), &header);
+  if (!status.ok()) return NamingTheFile(path, status);
+  *geometry = GridGeometry(header.dim[1], header.dim[2], header.dim[3], header.pixdim[0],
+                           header.pixdim[1], header.pixdim[2]);
+  return status;
 }
 
-// Millimetre figures from a voxel size of zero, below zero or not a number would be wrong
-// numbers, so such a header is refused rather than repaired.
-bool UsableVoxelSizes(const VolumeGeometry& g) {
-  for (const double size : g.voxel_size) {
-    if (!std::isfinite(size) || size <= 0) return false;
+ReadStatus ReadNiftiGeometry(const std::string& path, VolumeGeometry* geometry) {
+  NiftiHeader header;
+  const ReadStatus status = TryReadNiftiHeader(path.c_str(), &header);
+  if (!status.ok()) return status;
+  *geometry = GridGeometry(header.size[0], header.size[1], header.size[2], header.voxel_size[0],
+                           header.voxel_size[1], header.voxel_size[2]);
+  geometry->has_scanner = header.has_affine;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) geometry->voxel_to_scanner[r][c] = header.affine[r][c];
   }
-  return true;
+  return status;
 }
 
 }  // namespace
@@ -45,27 +57,21 @@ VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double d
 }
 
 ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry) {
-  const std::string name = LowerCase(path);
   VolumeGeometry read;
   ReadStatus status;
-  if (EndsWith(name, ".scn")) {
-    status = ReadScnGeometry(path, &read);
-  } else if (EndsWith(name, ".nii") || EndsWith(name, ".nii.gz") || EndsWith(name, ".hdr.gz") ||
-             (EndsWith(name, ".hdr") && IsNiftiVolume(path))) {
-    status = ReadNiftiGeometry(path, &read);
-  } else if (EndsWith(name, ".hdr")) {
-    status = ReadAnalyzeGeometry(path, &read);
-  } else {
-    return Refuse(path, "not a volume this command reads (.scn, .hdr, .nii or .nii.gz)");
+  switch (VolumeKindOf(path)) {
+    case VolumeKind::kScn:
+      status = ReadScnGeometry(path, &read);
+      break;
+    case VolumeKind::kAnalyze:
+      status = ReadAnalyzeGeometry(path, &read);
+      break;
+    case VolumeKind::kNifti:
+      status = ReadNiftiGeometry(path, &read);
+      break;
+    case VolumeKind::kUnknown:
+      return ReadStatus::Failed(2, path + ": not a volume Dorvane reads");
   }
-  // Each reader's message names the file already.
-  if (!status.ok()) return ReadStatus::Failed(kVolumeRefused, status.message);
-  if (!UsableVoxelSizes(read)) {
-    return Refuse(path, "its voxel sizes (" + FixedForDisplay(read.voxel_size[0], 6) + " x " +
-                            FixedForDisplay(read.voxel_size[1], 6) + " x " +
-                            FixedForDisplay(read.voxel_size[2], 6) +
-                            " mm) are not all positive numbers");
-  }
-  *geometry = read;
-  return ReadStatus::Ok();
+  if (status.ok()) *geometry = read;
+  return status;
 }

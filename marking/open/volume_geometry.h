@@ -1,17 +1,14 @@
 #pragma once
-// What the command needs to know of a volume to put its point files into millimetres and scanner
-// coordinates: its sizes, its voxel sizes and, when its header holds one, the mapping of its
-// voxels to scanner coordinates. The voxels themselves are never needed.
+// What a volume's header says of its grid: its sizes, its voxel sizes and, when the header holds
+// one, the mapping of its voxels to scanner coordinates. Only the header is read, never the
+// voxels, so that a tool that works on point files knows the volume they belong to at once.
 #include <string>
 
 #include "imagecore/read_status.h"
 
-// The status a volume that cannot be used carries (the command ends with it).
-constexpr int kVolumeRefused = 3;
-
 struct VolumeGeometry {
   int size[3] = {0, 0, 0};                // voxels along x, y and z
-  double voxel_size[3] = {1, 1, 1};       // millimetres, each positive
+  double voxel_size[3] = {1, 1, 1};       // millimetres, as the header gives them
   bool has_scanner = false;               // whether voxel_to_scanner was given by the header
   double voxel_to_scanner[3][4] = {{0}};  // scanner (x, y, z) = M * (i, j, k, 1), millimetres
 };
@@ -19,8 +16,9 @@ struct VolumeGeometry {
 // The geometry of a grid of the given sizes and voxel sizes, without scanner coordinates.
 VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double dy, double dz);
 
-// Reads the geometry of the volume at `path`: an SCN scene (".scn") or an Analyze 7.5 header
-// (".hdr"), or a NIfTI volume (".nii", ".nii.gz", a ".hdr" with the NIfTI magic, ".hdr.gz"),
-// from its header alone where the reader allows. On failure returns kVolumeRefused with
-// a one-line message naming the file, and leaves `geometry` unchanged.
+// Reads the geometry of the volume at `path` from its header, by the reader VolumeKindOf names:
+// an SCN scene's or an Analyze 7.5 header's sizes and voxel sizes, a NIfTI header's with its
+// sform or qform when one of their codes is set. On failure returns the reader's own status and
+// one line naming the file (status 2 for a path of no kind Dorvane reads), and leaves *geometry
+// unchanged.
 ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry);

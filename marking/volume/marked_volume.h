@@ -8,6 +8,7 @@
 // of a volume of xsize x ysize x zsize (rows x slices x columns), cut at y, with columns along z
 // and rows along x.
 #include <cstdint>
+#include <memory>
 
 #include "marking/volume/slice_axes.h"
 #include "imagecore/read_status.h"
@@ -31,6 +32,12 @@ struct MarkedVolume {
 ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume);
 // Releases the volume and sets the caller's pointer to null; null is left alone.
 void DestroyMarkedVolume(MarkedVolume*& volume);
+
+// A volume owned by whoever holds it, released with it.
+struct MarkedVolumeRelease {
+  void operator()(MarkedVolume* volume) const { DestroyMarkedVolume(volume); }
+};
+using OwnedMarkedVolume = std::unique_ptr<MarkedVolume, MarkedVolumeRelease>;
 
 // Sets the axes (which must be valid) and the sizes that follow from them.
 void SetMarkedSliceAxes(MarkedVolume* volume, SliceAxes axes);

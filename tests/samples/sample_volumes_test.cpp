@@ -70,9 +70,9 @@ Scene* ReadNiftiSample(const std::string& path, SliceAxes* axes) {
   NiftiVolume volume;
   const ReadStatus status = TryReadNifti(path.c_str(), &volume);
   EXPECT_TRUE(status.ok()) << status.message;
-  EXPECT_TRUE(volume.has_anatomy);
-  EXPECT_EQ(OrientationLetters(volume.anatomy), "LPS");
-  *axes = SliceAxesFromAnatomy(volume.anatomy);
+  EXPECT_TRUE(volume.header.has_anatomy);
+  EXPECT_EQ(OrientationLetters(volume.header.anatomy), "LPS");
+  *axes = SliceAxesFromAnatomy(volume.header.anatomy);
   return volume.scene;
 }
 
