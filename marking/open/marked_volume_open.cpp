@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "imagecore/byte_order.h"
 #include "imagecore/error.h"
 #include "imagecore/regular_file.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 
 namespace {
-
-constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 struct CloseFile {
   void operator()(FILE* fp) const { std::fclose(fp); }

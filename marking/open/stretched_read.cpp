@@ -9,11 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "imagecore/byte_order.h"
 #include "imagecore/intensity.h"
 
 namespace {
-
-constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 // Samples per block: small enough that a block and its converted values stay in cache.
 constexpr int kBlockSamples = 1 << 17;
@@ -24,7 +23,7 @@ typedef uint16_t __attribute__((may_alias)) AliasedValue16;
 
 inline uint16_t Value16(const unsigned char* converted, int i) {
   const uint16_t v = reinterpret_cast<const AliasedValue16*>(converted)[i];
-  return kHostIsBigEndian ? static_cast<uint16_t>(__builtin_bswap16(v)) : v;
+  return kHostIsBigEndian ? SwapBytes16(v) : v;
 }
 
 struct FreeBytes {

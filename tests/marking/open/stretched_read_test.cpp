@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imagecore/byte_order.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 class StretchedReadTest : public ::testing::Test {
  protected:
