@@ -21,19 +21,19 @@ const unsigned char* Identity() {
 
 ValueStretch::ValueStretch(int maximum) : maximum_(maximum < 0 ? 0 : maximum) {
   if (maximum_ > kLargestTabled) return;
-  std::vector<int> values(static_cast<size_t>(maximum_) + 1);
-  for (int v = 0; v <= maximum_; ++v) values[v] = v;
-  LinearStretchValues(values.data(), values.data(), maximum_ + 1, 0, maximum_, 0, 255);
-  table_.assign(values.begin(), values.end());
+  std::vector<int> values(static_cast<size_t>(maximum_) + 2);
+  for (int v = -1; v <= maximum_; ++v) values[v + 1] = v;
+  table_.resize(values.size());
+  Map(values.data(), static_cast<int>(values.size()), table_.data());
 }
 
 void ValueStretch::Values16(const unsigned char* values, int n, unsigned char* out) {
-  Write([values](int i) { return Value16(values, i); }, n, table_.data(), out);
+  Write([values](int i) { return Value16(values, i) + 1; }, n, table_.data(), out);
 }
 
 void ValueStretch::Ints(int* values, int n, unsigned char* out) {
   if (!table_.empty()) {
-    Write([values](int i) { return values[i] < 0 ? 0 : values[i]; }, n, table_.data(), out);
+    Write([values](int i) { return values[i] < 0 ? 0 : values[i] + 1; }, n, table_.data(), out);
     return;
   }
   LinearStretchValues(values, values, n, 0, maximum_, 0, 255);

@@ -63,7 +63,8 @@ class ValueStretch {
   }
 
   int maximum_;
-  // The byte of every value 0..maximum_, while the table stays small enough to be quick.
+  // The byte of every value below 0 (always 0), then of every value 0..maximum_, while the table
+  // stays small enough to be quick.
   std::vector<unsigned char> table_;
   // Four tables, so that runs of equal values do not wait on one counter; each counts at most a
   // quarter of the voxels plus one block, well within 32 bits.

@@ -79,6 +79,9 @@ TEST_F(NiftiMarkedReadTest, EveryValueRuleAndContainerGivesTheWholeReadsBytes) {
       {"int16 scaled to whole numbers", DT_INT16, {9, 7, 5, 1}, [](int i) { return i; }, 2, -30},
       {"int16 scaled to fractions", DT_INT16, {9, 7, 5, 1}, [](int i) { return i; }, 0.01, 0},
       {"all zero", DT_INT16, {9, 7, 5, 1}, [](int) { return 0; }, 0, 0},
+      {"all negative", DT_INT16, {9, 7, 5, 1}, [](int i) { return -1 - i; }, 0, 0},
+      {"all negative beyond the stretch table", DT_INT32, {9, 7, 5, 1},
+       [](int i) { return -1e6 - i; }, 0, 0},
       {"4-D, first volume", DT_INT16, {9, 7, 5, 3}, [](int i) { return i * 3; }, 0, 0},
   };
   for (const Case& c : cases) {
