@@ -217,7 +217,7 @@ void MainFrm::CreateGUIControls() {
   PlaneCheckBox->SetFont(ControlFont(8));
 
   zoom = 2.0;
-  orientation = 0;
+  orientation = Orientation::kSagittal;
   loaded = 0;
   AcceptDroppedVolumes();
 

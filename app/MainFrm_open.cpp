@@ -45,19 +45,9 @@ bool MainFrm::ChooseMarkingAxes(const OpenedVolume& opened) {
   }
   OrientationDialog orientation_dialog(this, orientation);
   if (orientation_dialog.ShowModal() != wxID_OK) return false;
-  orientation = orientation_dialog.GetSelection();
+  orientation = orientation_dialog.GetOrientation();
   // The slices are cut from the volume as stored, through the runs of the chosen orientation.
-  switch (orientation) {
-    case OrientationDialog::kSagittal:
-      SetMarkedSliceAxes(scn, SagittalSliceAxes());
-      break;
-    case OrientationDialog::kAxial:
-      SetMarkedSliceAxes(scn, AxialSliceAxes());
-      break;
-    default:
-      SetMarkedSliceAxes(scn, CoronalSliceAxes());
-      break;
-  }
+  SetMarkedSliceAxes(scn, SliceAxesFor(orientation));
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "app/MarkingGlobals.h"
 
 MarkedVolume* scn = nullptr;
-int orientation = 0;
+Orientation orientation = Orientation::kSagittal;
 int minslice = 0;
 int maxslice = 0;
 int number_of_slices = 0;

@@ -4,7 +4,7 @@
 #include "marking/volume/marked_volume.h"
 
 extern MarkedVolume* scn;     // loaded volume, values 0..255, marked along its axes; owned here
-extern int orientation;       // 0 sagittal, 1 axial (as acquired)
+extern Orientation orientation;  // the last answer to the orientation question
 extern int minslice;          // first y to be marked
 extern int maxslice;          // last y to be marked
 extern int number_of_slices;  // how many slices are marked, 2..20

@@ -5,6 +5,7 @@
 
 namespace {
 
+// In the order of Orientation.
 const wxString kChoices[] = {wxT("Sagittal"), wxT("Axial"), wxT("Coronal")};
 constexpr int kChoiceCount = 3;
 
@@ -15,7 +16,7 @@ constexpr int kListFrame = 4;
 
 }  // namespace
 
-OrientationDialog::OrientationDialog(wxWindow* parent, int selected)
+OrientationDialog::OrientationDialog(wxWindow* parent, Orientation selected)
     : wxSingleChoiceDialog(parent, wxT("Testing"), wxT("Step"), kChoiceCount, kChoices) {
   // The list is sized for rows of the font's height alone, so under GTK the last choice lay
   // below its edge, behind a scroll bar too short to draw. Every choice is shown at once.
@@ -24,5 +25,5 @@ OrientationDialog::OrientationDialog(wxWindow* parent, int selected)
   list->SetMinSize(wxSize(list->GetBestSize().x, rows_height));
   GetSizer()->SetSizeHints(this);
   Centre(wxBOTH);
-  SetSelection(selected);
+  SetSelection(static_cast<int>(selected));
 }

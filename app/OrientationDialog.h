@@ -3,10 +3,13 @@
 // volume's slices were taken in.
 #include <wx/choicdlg.h>
 
+#include "marking/volume/slice_axes.h"
+
 class OrientationDialog : public wxSingleChoiceDialog {
  public:
-  // Choices in this order; `selected` is preselected.
-  enum Choice { kSagittal = 0, kAxial = 1, kCoronal = 2 };
+  // Offers the orientations in their order, `selected` preselected.
+  OrientationDialog(wxWindow* parent, Orientation selected);
 
-  OrientationDialog(wxWindow* parent, int selected);
+  // The orientation chosen.
+  Orientation GetOrientation() const { return static_cast<Orientation>(GetSelection()); }
 };

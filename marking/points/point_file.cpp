@@ -16,22 +16,21 @@ void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stor
 
 namespace {
 
-// The runs and the stored size of a volume marked in one of the two original orientations. An
-// axial volume of stored size X x Y x Z was re-sliced into Y x Z x X for marking.
-void OrientationRuns(int orientation, MarkedVolumeSize size, SliceAxes* axes, StoredSize* stored) {
-  if (orientation == kOrientationAxial) {
-    *axes = AxialSliceAxes();
-    *stored = StoredSize{{size.zsize, size.xsize, size.ysize}};
-  } else {
-    *axes = SagittalSliceAxes();
-    *stored = StoredSize{{size.xsize, size.ysize, size.zsize}};
-  }
+// The runs and the stored size of a volume marked in `orientation`: the marked volume's columns
+// (zsize), rows (xsize) and slices (ysize) lie along the stored axes its runs name. (An axial volume
+// of stored size X x Y x Z was re-sliced into Y x Z x X for marking.)
+void OrientationRuns(Orientation orientation, MarkedVolumeSize size, SliceAxes* axes,
+                     StoredSize* stored) {
+  *axes = SliceAxesFor(orientation);
+  stored->size[axes->column.axis] = size.zsize;
+  stored->size[axes->row.axis] = size.xsize;
+  stored->size[axes->slice.axis] = size.ysize;
 }
 
 }  // namespace
 
-void LineEndVoxels(const SliceLine& line, int orientation, MarkedVolumeSize size, VoxelPoint* upper,
-                   VoxelPoint* lower) {
+void LineEndVoxels(const SliceLine& line, Orientation orientation, MarkedVolumeSize size,
+                   VoxelPoint* upper, VoxelPoint* lower) {
   SliceAxes axes;
   StoredSize stored;
   OrientationRuns(orientation, size, &axes, &stored);
@@ -51,7 +50,7 @@ std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const Sl
   return points;
 }
 
-std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, Orientation orientation,
                                      MarkedVolumeSize size) {
   SliceAxes axes;
   StoredSize stored;
@@ -96,7 +95,7 @@ void AppendPoint(std::string* out, const VoxelPoint& p) {
 
 }  // namespace
 
-std::string FormatPointFile(const SliceLine* lines, int count, int orientation,
+std::string FormatPointFile(const SliceLine* lines, int count, Orientation orientation,
                             MarkedVolumeSize size) {
   SliceAxes axes;
   StoredSize stored;

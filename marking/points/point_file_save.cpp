@@ -16,8 +16,9 @@ WriteOutcome WritePointFile(const std::string& volume_path, const std::string& t
 }  // namespace
 
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
-                           int orientation, MarkedVolumeSize size, const FileIdentity* expected,
-                           FileIdentity* written, std::string* written_path, std::string* error) {
+                           Orientation orientation, MarkedVolumeSize size,
+                           const FileIdentity* expected, FileIdentity* written,
+                           std::string* written_path, std::string* error) {
   return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size), expected,
                         written, written_path, error);
 }

@@ -12,8 +12,9 @@
 // identity, when asked for); on kFailed, *error names the file and the system's reason, and any
 // earlier point file is left as it was.
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
-                           int orientation, MarkedVolumeSize size, const FileIdentity* expected,
-                           FileIdentity* written, std::string* written_path, std::string* error);
+                           Orientation orientation, MarkedVolumeSize size,
+                           const FileIdentity* expected, FileIdentity* written,
+                           std::string* written_path, std::string* error);
 // The same for a volume marked through `axes` (of stored size `stored`).
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                            const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,

@@ -20,6 +20,18 @@ SliceAxes CoronalSliceAxes() {
   return SliceAxes{{kAxisX, true}, {kAxisZ, true}, {kAxisY, false}};
 }
 
+SliceAxes SliceAxesFor(Orientation orientation) {
+  switch (orientation) {
+    case Orientation::kAxial:
+      return AxialSliceAxes();
+    case Orientation::kCoronal:
+      return CoronalSliceAxes();
+    case Orientation::kSagittal:
+      break;
+  }
+  return SagittalSliceAxes();
+}
+
 SliceAxes SliceAxesFromAnatomy(const AnatomicalAxes& anatomy) {
   // The run along a body axis, forwards when the stored axis already grows the wanted way.
   auto run_along = [&anatomy](int body_axis, bool want_toward_positive) {

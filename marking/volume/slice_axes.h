@@ -29,6 +29,13 @@ struct StoredSize {
   int size[3];
 };
 
+// The plane a volume was acquired in, as the user answers the orientation question when the header
+// does not say; the question offers them in this order.
+enum class Orientation { kSagittal = 0, kAxial = 1, kCoronal = 2 };
+
+// The runs of a volume acquired in `orientation`: one of the three below.
+SliceAxes SliceAxesFor(Orientation orientation);
+
 // Column, row and slice runs of the volume used as read: (col, row, slice) = (z, x, y).
 SliceAxes SagittalSliceAxes();
 // Of an axial volume re-sliced into sagittal order: (col, row, slice) = (X-1-x, y, Z-1-z).

@@ -128,7 +128,7 @@ std::string LoadedVolumeTest::WriteAnalyzeVolume(const std::string& name, int xs
   return WriteAnalyzePair(folder, name, pair);
 }
 
-void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
+void LoadedVolumeTest::OpenVolume(const std::string& path, Orientation choice,
                                   const RangeChoice& range, int unsaved_answer) {
   wxCommandEvent unused;
   const wxString chosen = wxString::FromUTF8(path);
@@ -145,7 +145,7 @@ void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
 }
 
 void LoadedVolumeTest::OpenDefaultVolume() {
-  OpenVolume(WriteScnVolume("head", kXSize, kYSize, kZSize), Acquired::kSagittal, kDefaultRange);
+  OpenVolume(WriteScnVolume("head", kXSize, kYSize, kZSize), Orientation::kSagittal, kDefaultRange);
   ASSERT_EQ(frame->loaded, 1);
 }
 

@@ -12,9 +12,6 @@
 #include "app/BasicDialog.h"
 #include "main_frame_fixture.h"
 
-// The orientation dialog's choices, by index.
-enum class Acquired { kSagittal = 0, kAxial = 1, kCoronal = 2 };
-
 // What the range dialog is made to answer.
 struct RangeChoice {
   int minslice;
@@ -26,7 +23,7 @@ struct RangeChoice {
 struct PhantomCase {
   const char* name;  // file name in the samples folder, without extension
   const char* extension;
-  Acquired acquired;
+  Orientation acquired;
   RangeChoice range;
 };
 
@@ -45,7 +42,7 @@ KnownPlane ReadKnownPlane(const std::string& name);
 class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectOrientation> {
  public:
   // `preselected`, when given, collects the choice the dialog came with.
-  explicit ExpectOrientation(Acquired choice, int answer = wxID_OK,
+  explicit ExpectOrientation(Orientation choice, int answer = wxID_OK,
                              std::vector<int>* preselected = nullptr)
       : choice_(choice), answer_(answer), preselected_(preselected) {}
 
@@ -53,7 +50,7 @@ class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectO
   int OnInvoked(wxSingleChoiceDialog* dlg) const override;
 
  private:
-  Acquired choice_;
+  Orientation choice_;
   int answer_;
   std::vector<int>* preselected_;
 };
@@ -125,7 +122,7 @@ class LoadedVolumeTest : public MainFrmTest {
   // Runs OpenClick with every dialog answered; checks that each dialog came and was answered.
   // With `unsaved_answer` other than wxID_NONE the question about unsaved marks comes first and
   // gets that answer.
-  void OpenVolume(const std::string& path, Acquired choice, const RangeChoice& range,
+  void OpenVolume(const std::string& path, Orientation choice, const RangeChoice& range,
                   int unsaved_answer = wxID_NONE);
   // Writes and opens the default volume as sagittal with kDefaultRange; asserts it is loaded.
   void OpenDefaultVolume();

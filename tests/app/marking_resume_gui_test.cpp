@@ -38,7 +38,7 @@ class ExpectSavedMarksQuestion
 class ResumeMarksTest : public MarkingKeysTest {
  protected:
   // Opens `path` and answers the question about its saved marks with Yes: no range dialog.
-  void OpenWithSavedMarks(const std::string& path, Acquired choice) {
+  void OpenWithSavedMarks(const std::string& path, Orientation choice) {
     wxCommandEvent unused;
     wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
                   ExpectOrientation(choice), ExpectSavedMarksQuestion(wxID_YES));
@@ -75,7 +75,7 @@ bool SameLines(const std::vector<SliceLine>& a, const std::vector<SliceLine>& b)
 struct RoundTripCase {
   const char* name;
   bool analyze;  // written as an Analyze pair (else SCN)
-  Acquired acquired;
+  Orientation acquired;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -116,8 +116,8 @@ TEST_P(ResumeRoundTripTest, MarkSaveReopenAndSaveAgainGivesTheSameFile) {
 }
 
 const RoundTripCase kRoundTrips[] = {
-    {"Sagittal", false, Acquired::kSagittal},
-    {"Axial", true, Acquired::kAxial},
+    {"Sagittal", false, Orientation::kSagittal},
+    {"Axial", true, Orientation::kAxial},
 };
 
 INSTANTIATE_TEST_SUITE_P(Orientations, ResumeRoundTripTest, ::testing::ValuesIn(kRoundTrips),
@@ -140,7 +140,7 @@ TEST_F(ResumeMarksTest, AFileThatDoesNotFitIsRefusedAndTheOpenGoesOn) {
   wxCommandEvent unused;
   wxTEST_DIALOG(
       frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
-      ExpectOrientation(Acquired::kSagittal), ExpectSavedMarksQuestion(wxID_YES),
+      ExpectOrientation(Orientation::kSagittal), ExpectSavedMarksQuestion(wxID_YES),
       ExpectMessageBox(
           wxT("Saved Marks Not Shown"),
           WrapForBox(wxT("The saved marks do not fit this volume and are not shown:\n") + reason),
@@ -160,7 +160,7 @@ TEST_F(ResumeMarksTest, NoOpensAsBefore) {
          "0.000000 12.000000 5.000000 \t 23.000000 12.000000 6.000000\n";
   wxCommandEvent unused;
   wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
-                ExpectOrientation(Acquired::kSagittal), ExpectSavedMarksQuestion(wxID_NO),
+                ExpectOrientation(Orientation::kSagittal), ExpectSavedMarksQuestion(wxID_NO),
                 ExpectRange(kDefaultRange));
   SettleEvents();
   ASSERT_EQ(frame->loaded, 1);
@@ -227,8 +227,8 @@ TEST_P(ProposalGuiTest, GPutsEveryLineWithinAVoxelOfTheKnownMidline) {
 }
 
 const PhantomCase kPhantoms[] = {
-    {"phantom_sagittal", "scn", Acquired::kSagittal, {10, 117, 8}},
-    {"phantom_axial", "hdr", Acquired::kAxial, {8, 71, 6}},
+    {"phantom_sagittal", "scn", Orientation::kSagittal, {10, 117, 8}},
+    {"phantom_axial", "hdr", Orientation::kAxial, {8, 71, 6}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Phantoms, ProposalGuiTest, ::testing::ValuesIn(kPhantoms),

@@ -17,7 +17,7 @@ class PhantomMidlineTest : public MarkingKeysTest,
   // The column at which the known plane crosses `row` of the slice at y `slice` of the marked
   // volume, worked out from the point file's coordinates of (column, row, slice).
   int MidlineColumn(const KnownPlane& p, int row, int slice) const {
-    if (orientation == 0) {  // (x, y, z) = (row, slice, column)
+    if (orientation == Orientation::kSagittal) {  // (x, y, z) = (row, slice, column)
       return static_cast<int>(std::lround((p.d - p.a * row - p.b * slice) / p.c));
     }
     // Axial: (x, y, z) = (zsize - column - 1, row, ysize - slice - 1).
@@ -81,8 +81,8 @@ TEST_P(PhantomMidlineTest, PlaneFittedThroughTheMarksIsTheKnownMidline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, PhantomMidlineTest,
-    ::testing::Values(PhantomCase{"phantom_sagittal", "scn", Acquired::kSagittal, {16, 111, 8}},
-                      PhantomCase{"phantom_axial", "hdr", Acquired::kAxial, {8, 71, 8}}),
+    ::testing::Values(PhantomCase{"phantom_sagittal", "scn", Orientation::kSagittal, {16, 111, 8}},
+                      PhantomCase{"phantom_axial", "hdr", Orientation::kAxial, {8, 71, 8}}),
     [](const ::testing::TestParamInfo<PhantomCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(SaveMspTest, PlaneFitLineGivesTheMarkedPlane) {
 TEST_F(SaveMspTest, AxialVolumeIsSavedInTheCoordinatesAsRead) {
   // As read 24 x 40 x 30; re-sliced: 40 rows, 30 y values, 24 columns. Range 4..13 in 2 slices:
   // y 4 and 9. Lines start on column 11; 'a' twice and 'X' once on the first slice.
-  OpenVolume(WriteScnVolume("head", 24, 40, 30), Acquired::kAxial, {4, 13, 2});
+  OpenVolume(WriteScnVolume("head", 24, 40, 30), Orientation::kAxial, {4, 13, 2});
   ASSERT_EQ(frame->loaded, 1);
   ASSERT_TRUE(Press('a', wxMOD_NONE, 2));
   ASSERT_TRUE(Press('x', wxMOD_SHIFT));

@@ -96,9 +96,9 @@ TEST_F(SpinControlsTest, RangeDialogsSpinHasRoomForItsButtons) {
 }
 
 TEST_F(MainFrmTest, OrientationQuestionShowsEveryChoiceWithoutScrolling) {
-  OrientationDialog dialog(frame, OrientationDialog::kCoronal);
+  OrientationDialog dialog(frame, Orientation::kCoronal);
   EXPECT_EQ(dialog.GetTitle(), wxT("Step"));
-  EXPECT_EQ(dialog.GetSelection(), static_cast<int>(OrientationDialog::kCoronal));
+  EXPECT_EQ(dialog.GetOrientation(), Orientation::kCoronal);
   wxListBox* list = nullptr;
   for (wxWindow* child : dialog.GetChildren()) {
     if (auto* box = dynamic_cast<wxListBox*>(child)) list = box;

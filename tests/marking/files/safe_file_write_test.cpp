@@ -165,18 +165,18 @@ TEST_F(SafeFileWrite, SavePointFileWritesBesideTheVolumeAndSaysWhereOnFailure) {
   const MarkedVolumeSize size{256, 160, 181};
   std::string written, error;
   FileIdentity identity;
-  ASSERT_EQ(SavePointFile(folder_ + "/p01.hdr", lines, 2, kOrientationSagittal, size, nullptr,
+  ASSERT_EQ(SavePointFile(folder_ + "/p01.hdr", lines, 2, Orientation::kSagittal, size, nullptr,
                           &identity, &written, &error),
             WriteOutcome::kWritten)
       << error;
   EXPECT_EQ(written, folder_ + "/p01_msp.txt");
-  EXPECT_EQ(ReadWhole(written), FormatPointFile(lines, 2, kOrientationSagittal, size));
+  EXPECT_EQ(ReadWhole(written), FormatPointFile(lines, 2, Orientation::kSagittal, size));
   EXPECT_EQ(identity, IdentifyFile(written));
 
   const std::string blocked = folder_ + "/p02_msp.txt";
   ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
   written.clear();
-  EXPECT_EQ(SavePointFile(folder_ + "/p02.scn", lines, 2, kOrientationSagittal, size, nullptr,
+  EXPECT_EQ(SavePointFile(folder_ + "/p02.scn", lines, 2, Orientation::kSagittal, size, nullptr,
                           &identity, &written, &error),
             WriteOutcome::kFailed);
   EXPECT_EQ(error, "Cannot write " + blocked + ": Is a directory");
@@ -302,14 +302,14 @@ TEST_F(SafeFileWrite, EveryLegalNameSaves) {
     const std::string volume = folder + "/" + std::string(c.point_name_length - 8, 'v') + ".scn";
     std::string written, error;
     FileIdentity identity;
-    ASSERT_EQ(SavePointFile(volume, lines, 1, kOrientationSagittal, size, nullptr, &identity,
+    ASSERT_EQ(SavePointFile(volume, lines, 1, Orientation::kSagittal, size, nullptr, &identity,
                             &written, &error),
               WriteOutcome::kWritten)
         << error;
     if (c.at_path_limit) {
       EXPECT_EQ(written.size(), path_max - 1);
     }
-    EXPECT_EQ(ReadWhole(written), FormatPointFile(lines, 1, kOrientationSagittal, size));
+    EXPECT_EQ(ReadWhole(written), FormatPointFile(lines, 1, Orientation::kSagittal, size));
   }
 }
 

@@ -22,7 +22,7 @@ TEST(FittedPlaneLine, CrossesTheActiveSliceOnThePlaneOfTheMarks) {
   lines[1].upper_col += 1;
   lines[1].lower_col += 1;
   const PlaneFit fit =
-      FitPlane(MarkedVoxels(lines, 3, kOrientationSagittal, MarkedVolumeSize{100, 40, 128}));
+      FitPlane(MarkedVoxels(lines, 3, Orientation::kSagittal, MarkedVolumeSize{100, 40, 128}));
   ASSERT_EQ(fit.status, PlaneFitStatus::kFitted);
   for (int active = 0; active < 3; ++active) {
     SliceLine on;

@@ -94,7 +94,7 @@ TEST(PlaneFit, MarkedLinesOfAVerticalPlaneFitExactly) {
   SliceLine lines[5];
   for (int i = 0; i < 5; ++i) lines[i] = SliceLine{89, 0, 89, 255, 64 + 13 * i};
   const PlaneFit fit =
-      FitPlane(MarkedVoxels(lines, 5, kOrientationSagittal, MarkedVolumeSize{256, 160, 181}));
+      FitPlane(MarkedVoxels(lines, 5, Orientation::kSagittal, MarkedVolumeSize{256, 160, 181}));
   ASSERT_EQ(fit.status, PlaneFitStatus::kFitted);
   EXPECT_NEAR(fit.normal[2], 1.0, 1e-12);
   EXPECT_NEAR(fit.offset, 89.0, 1e-9);

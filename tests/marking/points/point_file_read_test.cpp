@@ -13,8 +13,8 @@ bool SamePoint(const VoxelPoint& a, const VoxelPoint& b) {
 
 TEST(ReadPointFile, GivesBackWhatTheSaveWrote) {
   const SliceLine lines[] = {{89, 0, 90, 255, 64}, {89.5, 0, 91.25, 255, 77}, {-0.0, 0, 3, 9, 2}};
-  for (const int orientation : {kOrientationSagittal, kOrientationAxial}) {
-    SCOPED_TRACE(orientation);
+  for (const Orientation orientation : {Orientation::kSagittal, Orientation::kAxial}) {
+    SCOPED_TRACE(static_cast<int>(orientation));
     const MarkedVolumeSize size{256, 160, 181};
     std::vector<PointFileLine> read;
     const ReadStatus status =

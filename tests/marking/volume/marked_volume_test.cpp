@@ -39,13 +39,13 @@ const VolumeCase kCases[] = {
      [](int x, int y, int z) { return x == 4 && y == 4 ? 60000 : (x * 13 + y * 7 + z) % 300; }},
 };
 
-struct Orientation {
+struct MarkingRuns {
   const char* name;
   SliceAxes axes;
   bool resliced;
 };
 
-const Orientation kOrientations[] = {
+const MarkingRuns kOrientations[] = {
     {"sagittal", SagittalSliceAxes(), false},
     {"axial", AxialSliceAxes(), true},
 };
@@ -62,7 +62,7 @@ Scene* VolumeOf(const VolumeCase& c) {
 
 TEST(MarkedVolume, EqualsTheWholeVolumeStretchedAndResliced) {
   for (const VolumeCase& c : kCases) {
-    for (const Orientation& o : kOrientations) {
+    for (const MarkingRuns& o : kOrientations) {
       SCOPED_TRACE(std::string(c.name) + ", " + o.name);
       Scene* read = VolumeOf(c);
       Scene* want = ReferenceMarkedScene(read, o.resliced);
@@ -106,7 +106,7 @@ TEST(MarkedVolume, EqualsTheWholeVolumeStretchedAndResliced) {
 // The slices on screen: each through the display window of every contrast and brightness.
 TEST(MarkedVolume, SlicesEqualForEveryContrastAndBrightness) {
   const VolumeCase& c = kCases[0];
-  for (const Orientation& o : kOrientations) {
+  for (const MarkingRuns& o : kOrientations) {
     SCOPED_TRACE(o.name);
     Scene* read = VolumeOf(c);
     Scene* want = ReferenceMarkedScene(read, o.resliced);

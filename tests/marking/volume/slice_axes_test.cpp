@@ -9,15 +9,15 @@ namespace {
 // The two original orientations, as mappings, give exactly the point file's coordinates.
 TEST(SliceAxes, AgreesWithThePointFileForBothOrientations) {
   struct Case {
-    int orientation;
+    Orientation orientation;
     SliceAxes axes;
     StoredSize stored;        // as read
     MarkedVolumeSize marked;  // after any re-slicing
   };
   const Case cases[] = {
-      {kOrientationSagittal, SagittalSliceAxes(), {{256, 160, 181}}, {256, 160, 181}},
+      {Orientation::kSagittal, SagittalSliceAxes(), {{256, 160, 181}}, {256, 160, 181}},
       // Axial, read as 256 x 256 x 124: re-sliced to 256 x 124 x 256.
-      {kOrientationAxial, AxialSliceAxes(), {{256, 256, 124}}, {256, 124, 256}},
+      {Orientation::kAxial, AxialSliceAxes(), {{256, 256, 124}}, {256, 124, 256}},
   };
   const SliceLine lines[] = {{127, 0, 130, 255, 60}, {0, 0, 180, 255, 0}, {89.5, 0, 3, 255, 77}};
   for (const Case& c : cases) {
