@@ -1,8 +1,12 @@
 #include "app/MainFrm.h"
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/font.h>
 #include <wx/icon.h>
+
+#include <initializer_list>
+#include <string>
 
 #include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
@@ -12,6 +16,7 @@
 #include "app/images/MainFrm_WxToolButton1_XPM.xpm"
 #include "app/images/MainFrm_WxToolButton2_XPM.xpm"
 #include "app/images/Self_MainFrm_XPM.xpm"
+#include "import/volume_kind.h"
 
 namespace {
 
@@ -30,11 +35,28 @@ wxSize SpinSize(int width) {
   return wxSize(width, wxDefaultCoord);
 }
 
-const char kVolumeWildcard[] =
-    "MRI files (*.nii;*.nii.gz;*.hdr;*.scn)|*.nii;*.nii.gz;*.hdr;*.scn|"
-    "NIfTI files (*.nii;*.nii.gz;*.hdr)|*.nii;*.nii.gz;*.hdr|"
-    "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
-    "(*.scn)|*.scn|All Files(*.*)| *.*";
+// A filter of the file dialog: "title (*.a;*.b)|*.a;*.b" for the name endings of the kinds.
+wxString KindFilter(const wxString& title, std::initializer_list<VolumeKind> kinds) {
+  wxArrayString patterns;
+  for (const VolumeKind kind : kinds) {
+    for (const std::string& ending : VolumeKindEndings(kind)) {
+      const wxString pattern = wxT("*") + wxString::FromUTF8(ending);
+      if (patterns.Index(pattern) == wxNOT_FOUND) patterns.Add(pattern);
+    }
+  }
+  const wxString joined = wxJoin(patterns, wxT(';'), wxT('\0'));
+  return title + wxT(" (") + joined + wxT(")|") + joined;
+}
+
+// The file dialog's filters, from the one table of volume kinds.
+wxString VolumeWildcard() {
+  using K = VolumeKind;
+  return KindFilter(wxT("MRI files"), {K::kNifti, K::kAnalyze, K::kScn}) + wxT("|") +
+         KindFilter(wxT("NIfTI files"), {K::kNifti}) + wxT("|") +
+         KindFilter(wxT("Analyze and SCN files"), {K::kAnalyze, K::kScn}) + wxT("|") +
+         KindFilter(wxT("Analyze files"), {K::kAnalyze}) + wxT("|") +
+         KindFilter(wxT("Scene files"), {K::kScn}) + wxT("|All Files(*.*)| *.*");
+}
 
 }  // namespace
 
@@ -121,7 +143,7 @@ void MainFrm::CreateGUIControls() {
   WxStaticText2->SetFont(ControlFont(8));
 
   WxOpenFileDialog1 =
-      new wxFileDialog(this, wxT("Choose a file"), wxEmptyString, wxEmptyString, kVolumeWildcard,
+      new wxFileDialog(this, wxT("Choose a file"), wxEmptyString, wxEmptyString, VolumeWildcard(),
                        wxFD_OPEN, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
   // GTK's file dialog does not take the name passed to it.
   WxOpenFileDialog1->SetName(wxT("filedlg"));

@@ -1,11 +1,11 @@
 // ana2scn: converts one Analyze 7.5 volume into an SCN file from the command line, with the exit
 // statuses of the import itself (0 done, 2, 3 or 4 on failure) and 1 for wrong arguments.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "import/analyze.h"
+#include "import/volume_kind.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ const char kHelp[] =
 int UsageError(const char* problem) {
   std::fprintf(stderr, "ana2scn: %s\n%s", problem, kUsage);
   return 1;
-}
-
-bool EndsInHdr(const std::string& path) {
-  if (path.size() < 3) return false;
-  std::string tail = path.substr(path.size() - 3);
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == "hdr";
 }
 
 // The depth as given, or 0 when it is not one of the three the import writes.
@@ -50,7 +43,15 @@ int main(int argc, char** argv) {
   }
   if (argc != 3 && argc != 4)
     return UsageError("expected an input, an output and an optional depth");
-  if (!EndsInHdr(argv[1])) return UsageError("the input must be an Analyze header ending in hdr");
+  // The one table of kinds says what the input is; a .hdr with the NIfTI magic is not Analyze.
+  switch (VolumeKindOf(argv[1])) {
+    case VolumeKind::kAnalyze:
+      break;
+    case VolumeKind::kNifti:
+      return UsageError("the input is a NIfTI volume, not an Analyze header");
+    default:
+      return UsageError("the input must be an Analyze header ending in .hdr");
+  }
   const int bits = argc == 4 ? ParseDepth(argv[3]) : 16;
   if (bits == 0) return UsageError("the depth must be 8, 16 or 32");
   return read_analyze(argv[1], argv[2], bits);

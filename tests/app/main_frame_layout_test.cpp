@@ -401,8 +401,8 @@ TEST_F(MainFrmTest, FileDialogIsCreatedOnceWithItsFilters) {
   EXPECT_EQ(dlg->GetMessage(), "Choose a file");
   EXPECT_EQ(
       dlg->GetWildcard(),
-      "MRI files (*.nii;*.nii.gz;*.hdr;*.scn)|*.nii;*.nii.gz;*.hdr;*.scn|"
-      "NIfTI files (*.nii;*.nii.gz;*.hdr)|*.nii;*.nii.gz;*.hdr|"
+      "MRI files (*.nii;*.nii.gz;*.hdr;*.hdr.gz;*.scn)|*.nii;*.nii.gz;*.hdr;*.hdr.gz;*.scn|"
+      "NIfTI files (*.nii;*.nii.gz;*.hdr;*.hdr.gz)|*.nii;*.nii.gz;*.hdr;*.hdr.gz|"
       "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
       "(*.scn)|*.scn|All Files(*.*)| *.*");
   EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));

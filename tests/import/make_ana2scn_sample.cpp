@@ -1,10 +1,12 @@
-// Writes the small Analyze pair that the ana2scn process tests convert, and the SCN files they
-// must produce (worked out by hand), into the folder given as the only argument.
+// Writes the small Analyze pair that the ana2scn process tests convert, the SCN files they must
+// produce (worked out by hand) and a NIfTI pair they must refuse, into the folder given as the
+// only argument.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "analyze_pair.h"
+#include "samples/nifti_writer.h"
 
 namespace {
 
@@ -39,5 +41,5 @@ int main(int argc, char** argv) {
                               0x7F, 0x00, 0x10, 0x00, 0x20}) &&
                   WriteBytes(dir + "/expected8.scn", "SCN\n2 2 2\n1.0000 1.0000 1.0000\n8\n",
                              {0x05, 0x07, 0x01, 0x03, 0xFF, 0x7F, 0x10, 0x20});
-  return ok ? 0 : 1;
+  return ok && WriteNiftiFile(dir + "/nifti.hdr", NiftiFileContents{}) ? 0 : 1;
 }
