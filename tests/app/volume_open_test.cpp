@@ -17,6 +17,7 @@
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
 #include "import/analyze.h"
+#include "import/volume_kind.h"
 #include "loaded_volume_fixture.h"
 #include "tests/import/analyze_pair.h"
 #include "tests/marking/open/open_test_support.h"
@@ -234,7 +235,7 @@ TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + (c.choice == Orientation::kAxial ? " as axial" : " as sagittal"));
     Scene* read = nullptr;
-    if (c.path.substr(c.path.size() - 3) == "hdr") {
+    if (VolumeKindOf(c.path) == VolumeKind::kAnalyze) {
       const std::string converted = folder + "/converted.scn";
       read_analyze(c.path.c_str(), converted.c_str(), 16);
       read = ReadScene(converted.c_str());

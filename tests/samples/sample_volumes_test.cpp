@@ -15,6 +15,7 @@
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 #include "import/nifti_volume.h"
+#include "import/volume_kind.h"
 
 namespace {
 
@@ -60,11 +61,6 @@ double SignedDistance(const Plane& plane, const double p[3]) {
   return plane.normal[0] * p[0] + plane.normal[1] * p[1] + plane.normal[2] * p[2] - plane.offset;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The NIfTI sample's volume, and the runs its header gives for marking.
 Scene* ReadNiftiSample(const std::string& path, SliceAxes* axes) {
   NiftiVolume volume;
@@ -83,8 +79,9 @@ Scene* ReadSample(const SampleCase& sample, SliceAxes* axes = nullptr) {
   SliceAxes ignored;
   if (axes == nullptr) axes = &ignored;
   *axes = sample.midline_axis == 2 ? SagittalSliceAxes() : AxialSliceAxes();
-  if (EndsWith(path, ".nii.gz")) return ReadNiftiSample(path, axes);
-  if (!EndsWith(path, ".hdr")) return ReadScene(path.c_str());
+  const VolumeKind kind = VolumeKindOf(path);
+  if (kind == VolumeKind::kNifti) return ReadNiftiSample(path, axes);
+  if (kind != VolumeKind::kAnalyze) return ReadScene(path.c_str());
   const std::string converted = testing::TempDir() + "sample_volumes_test.scn";
   read_analyze(path.c_str(), converted.c_str(), 16);
   Scene* scene = ReadScene(converted.c_str());
