@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,9 @@ namespace {
 
 // Voxels per block: a block, its ints and its bytes stay in cache.
 constexpr int kBlockVoxels = 1 << 16;
+// Voxels per read of a gzip stream into the kept voxels: zlib decompresses large reads straight
+// into them, and small ones cost it noticeably more.
+constexpr int kStreamVoxels = 1 << 20;
 
 ReadStatus NoMemory(const char* path) {
   return ReadStatus::Failed(2, std::string("Not enough memory to read ") + path);
@@ -29,6 +31,9 @@ class VoxelPasses {
         total_bytes_(header.VoxelCount() * header.bytes_per_voxel * (kept ? 1 : 2)) {
     if (kept_ == nullptr) block_.resize(static_cast<size_t>(kBlockVoxels) * bytes_per_voxel_);
   }
+
+  // How many voxels the first pass reads at a time.
+  int first_pass_block() const { return kept_ ? kStreamVoxels : kBlockVoxels; }
 
   // The `n` voxels from voxel `first` on, in the first pass: read from the file, into the kept
   // voxels when the file is read once.
@@ -97,8 +102,9 @@ ReadStatus ReadBothPasses(VoxelPasses& passes, NiftiValueRange& range, int bytes
   const int64_t count = int64_t{volume->stored.size[0]} * volume->stored.size[1] *
                         volume->stored.size[2];
   const unsigned char* voxels = nullptr;
-  for (int64_t first = 0; first < count; first += kBlockVoxels) {
-    const int n = static_cast<int>(std::min<int64_t>(kBlockVoxels, count - first));
+  const int block = passes.first_pass_block();
+  for (int64_t first = 0; first < count; first += block) {
+    const int n = static_cast<int>(std::min<int64_t>(block, count - first));
     const ReadStatus status = passes.First(first, n, &voxels);
     if (!status.ok()) return status;
     range.Add(voxels, static_cast<size_t>(n));

@@ -132,7 +132,7 @@ TEST_F(NiftiMarkedReadTest, DamagedFilesAreRefusedAsTheWholeReadRefusesThem) {
   ASSERT_TRUE(WriteNiftiFile(gz, contents));
   ASSERT_TRUE(WriteNiftiFile(pair, contents));
   std::filesystem::resize_file(nii, std::filesystem::file_size(nii) - 10);
-  // Cut in the second block, so that the first pass has read a block before it fails.
+  // Cut near its end, so that the stream breaks after most of the voxels.
   std::filesystem::resize_file(gz, std::filesystem::file_size(gz) - 64);
   std::filesystem::remove(dir_ + "/p.img");
 
