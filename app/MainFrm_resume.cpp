@@ -1,7 +1,7 @@
 // Resuming a saved marking when a volume is opened.
 #include <wx/msgdlg.h>
 
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +13,10 @@
 
 bool MainFrm::ResumeSavedMarks() {
   const std::string point_file = PointFileName(std::string(volume_path.utf8_str()));
-  if (!std::ifstream(point_file).good()) return false;
+  // Only a regular file is a saved marking: a folder of that name opens as a stream too, and a
+  // FIFO would block the open.
+  std::error_code not_there;
+  if (!std::filesystem::is_regular_file(point_file, not_there)) return false;
   const wxString shown = wxString::FromUTF8(point_file);
   wxMessageDialog question(
       this,

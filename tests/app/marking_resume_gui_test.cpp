@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "app/MarkingGlobals.h"
@@ -151,6 +152,15 @@ TEST_F(ResumeMarksTest, AFileThatDoesNotFitIsRefusedAndTheOpenGoesOn) {
   EXPECT_EQ(number_of_slices, kDefaultRange.number_of_slices);
   for (int i = 0; i < number_of_slices; ++i) EXPECT_EQ(frame->lines[i].upper_col, kStartColumn);
   EXPECT_TRUE(LastLogLine().StartsWith(wxT("Showing slice 0")));
+}
+
+TEST_F(ResumeMarksTest, AFolderWithThePointFilesNameIsNoSavedMarking) {
+  const std::string volume = WriteScnVolume("head", kXSize, kYSize, kZSize);
+  ASSERT_TRUE(std::filesystem::create_directory(PointFileName(volume)));
+  // No question about saved marks: straight on to the range dialog.
+  OpenVolume(volume, Acquired::kSagittal, kDefaultRange);
+  ASSERT_EQ(frame->loaded, 1);
+  EXPECT_EQ(number_of_slices, kDefaultRange.number_of_slices);
 }
 
 TEST_F(ResumeMarksTest, NoOpensAsBefore) {
