@@ -8,6 +8,7 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
+#include "app/OrientationDialog.h"
 #include "app/marking/point_file.h"
 #include "app/marking/point_file_resume.h"
 
@@ -24,9 +25,23 @@ bool MainFrm::ResumeSavedMarks() {
       wxT("Saved Marks"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
   if (question.ShowModal() != wxID_YES) return false;
 
-  // The point file holds voxels of the volume as stored; the slice axes lead back to the lines.
+  // The point file holds voxels of the volume as stored; the slice axes that wrote it lead back to
+  // the lines. It does not say which answer to the orientation question those were, and the
+  // question comes back with the last answer preselected, so marks saved under one answer are
+  // also looked for through the others, and the volume is then marked as they were.
+  std::vector<SliceAxes> mappings = {scn->axes};
+  std::vector<int> answers = {orientation};
+  if (!header_anatomy) {
+    for (int answer = 0; answer < OrientationDialog::kChoiceCount; ++answer) {
+      if (answer == orientation) continue;
+      mappings.push_back(OrientationDialog::MarkingAxes(answer));
+      answers.push_back(answer);
+    }
+  }
   std::vector<SliceLine> saved;
-  const ReadStatus status = ReadMarkingToResume(point_file, scn->axes, scn->stored, &saved);
+  size_t fitting = 0;
+  const ReadStatus status =
+      ReadMarkingToResume(point_file, mappings, scn->stored, &saved, &fitting);
   if (!status.ok()) {
     ShowMessageBox(wxT("The saved marks do not fit this volume and are not shown:\n") +
                        wxString::FromUTF8(status.message),
@@ -34,6 +49,13 @@ bool MainFrm::ResumeSavedMarks() {
     LogMemo->AppendText(wxT("Saved marks not shown: ") + wxString::FromUTF8(status.message) +
                         wxT("\n"));
     return false;
+  }
+  if (fitting != 0) {
+    orientation = answers[fitting];
+    SetMarkedSliceAxes(scn, mappings[fitting]);
+    LogMemo->AppendText(wxT("The saved marks were made with \"") +
+                        OrientationDialog::Label(orientation) +
+                        wxT("\" chosen, and the volume is marked that way\n"));
   }
   for (size_t i = 0; i < saved.size(); ++i) lines[i] = saved[i];
   number_of_slices = static_cast<int>(saved.size());
