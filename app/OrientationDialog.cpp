@@ -5,8 +5,8 @@
 
 namespace {
 
-const wxString kChoices[] = {wxT("Sagittal"), wxT("Axial"), wxT("Coronal")};
-constexpr int kChoiceCount = 3;
+const wxString kChoices[OrientationDialog::kChoiceCount] = {wxT("Sagittal"), wxT("Axial"),
+                                                            wxT("Coronal")};
 
 // Space GTK puts around the text of each list row, beyond the font's own height (measured with
 // the default theme at 6 pixels, with some to spare), and the list's frame.
@@ -25,4 +25,20 @@ OrientationDialog::OrientationDialog(wxWindow* parent, int selected)
   GetSizer()->SetSizeHints(this);
   Centre(wxBOTH);
   SetSelection(selected);
+}
+
+SliceAxes OrientationDialog::MarkingAxes(int choice) {
+  // The slices are cut from the volume as stored, through the runs of the chosen orientation.
+  switch (choice) {
+    case kSagittal:
+      return SagittalSliceAxes();
+    case kAxial:
+      return AxialSliceAxes();
+    default:
+      return CoronalSliceAxes();
+  }
+}
+
+wxString OrientationDialog::Label(int choice) {
+  return kChoices[choice];
 }

@@ -9,6 +9,7 @@
 
 #include "app/MarkingGlobals.h"
 #include "imagecore/scn_file.h"
+#include "samples/nifti_writer.h"
 #include "tests/import/analyze_pair.h"
 
 std::vector<std::string> ImportTemporaryFiles() {
@@ -126,6 +127,28 @@ std::string LoadedVolumeTest::WriteAnalyzeVolume(const std::string& name, int xs
     for (int y = 0; y < ysize; ++y)
       for (int x = 0; x < xsize; ++x) pair.samples.push_back(VoxelValue(x, y, z));
   return WriteAnalyzePair(folder, name, pair);
+}
+
+std::string LoadedVolumeTest::WriteNiftiVolume(const std::string& name, int xsize, int ysize,
+                                               int zsize, const double (*rotation)[3]) {
+  NiftiFileContents contents;
+  contents.size[0] = xsize;
+  contents.size[1] = ysize;
+  contents.size[2] = zsize;
+  std::vector<double> values;
+  for (int z = 0; z < zsize; ++z)
+    for (int y = 0; y < ysize; ++y)
+      for (int x = 0; x < xsize; ++x) values.push_back(VoxelValue(x, y, z));
+  contents.values = values.data();
+  if (rotation == nullptr) {
+    contents.sform_code = 0;
+  } else {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) contents.affine[r][c] = rotation[r][c];
+  }
+  const std::string path = folder + "/" + name + ".nii";
+  EXPECT_TRUE(WriteNiftiFile(path, contents)) << path;
+  return path;
 }
 
 void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,

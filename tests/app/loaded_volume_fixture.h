@@ -121,6 +121,11 @@ class LoadedVolumeTest : public MainFrmTest {
   // Writes a volume of these sizes into the test's folder; returns its path.
   std::string WriteScnVolume(const std::string& name, int xsize, int ysize, int zsize);
   std::string WriteAnalyzeVolume(const std::string& name, int xsize, int ysize, int zsize);
+  // A NIfTI-1 .nii whose stored axes i, j, k point along the columns of `rotation` in the
+  // scanner's x (right), y (front) and z (up); null writes no orientation codes, so the question
+  // is asked.
+  std::string WriteNiftiVolume(const std::string& name, int xsize, int ysize, int zsize,
+                               const double (*rotation)[3]);
 
   // Runs OpenClick with every dialog answered; checks that each dialog came and was answered.
   // With `unsaved_answer` other than wxID_NONE the question about unsaved marks comes first and
