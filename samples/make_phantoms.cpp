@@ -84,22 +84,19 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
 
   Phantom sagittal = MakeSagittalPhantom(128, 128, 96, 1);
-  sagittal.scene->dx = sagittal.scene->dy = sagittal.scene->dz = 1.0f;
   WriteScene(sagittal.scene, (dir + "/phantom_sagittal.scn").c_str());
   bool ok = WritePlane(dir + "/phantom_sagittal_plane.txt", sagittal.plane);
   DestroyScene(sagittal.scene);
 
-  Phantom axial = MakeAxialPhantom(112, 128, 80, 2);
-  axial.scene->dx = axial.scene->dy = 0.9375f;
-  axial.scene->dz = 1.5f;
+  const float axial_voxel[3] = {0.9375f, 0.9375f, 1.5f};
+  Phantom axial = MakeAxialPhantom(112, 128, 80, 2, axial_voxel);
   ok = ok && WriteAnalyzeHeader(dir + "/phantom_axial.hdr", axial.scene);
   ok = ok && WriteAnalyzeImage(dir + "/phantom_axial.img", axial.scene);
   ok = ok && WritePlane(dir + "/phantom_axial_plane.txt", axial.plane);
   DestroyScene(axial.scene);
 
-  Phantom head = MakeAxialPhantom(120, 136, 90, 3);
-  head.scene->dx = head.scene->dy = 1.0f;
-  head.scene->dz = 1.25f;
+  const float head_voxel[3] = {1.0f, 1.0f, 1.25f};
+  Phantom head = MakeAxialPhantom(120, 136, 90, 3, head_voxel);
   ok = ok && WriteNiftiPhantom(dir + "/phantom_head.nii.gz", head.scene);
   ok = ok && WritePlane(dir + "/phantom_head_plane.txt", head.plane);
   DestroyScene(head.scene);

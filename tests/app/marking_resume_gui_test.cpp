@@ -9,12 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
 #include "app/marking/point_file.h"
+#include "imagecore/scn_file.h"
 #include "marking_keys_fixture.h"
 
 namespace {
@@ -292,6 +296,14 @@ TEST_P(ProposalGuiTest, GPutsEveryLineWithinAVoxelOfTheKnownMidline) {
 
   ASSERT_TRUE(Press('g'));
   EXPECT_EQ(Status(), "Midline proposed");
+  // The log gives the mirror similarity, a phantom's near 1, with two decimals.
+  const std::vector<wxString> log = LogLines();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_TRUE(log[log.size() - 2].Matches(wxT("Proposal: mirror similarity 0.9?")))
+      << log[log.size() - 2];
+  EXPECT_EQ(log.back(), wxString::Format(wxT("Proposal: lines of all %d slices moved onto the "
+                                             "proposed midline"),
+                                         number_of_slices));
   const MarkedVolumeSize size{scn->xsize, scn->ysize, scn->zsize};
   for (const VoxelPoint& p : MarkedVoxels(frame->lines, number_of_slices, orientation, size)) {
     EXPECT_LT(std::fabs(known.a * p.x + known.b * p.y + known.c * p.z - known.d), 1.0)
@@ -320,5 +332,28 @@ INSTANTIATE_TEST_SUITE_P(Phantoms, ProposalGuiTest, ::testing::ValuesIn(kPhantom
                          [](const ::testing::TestParamInfo<PhantomCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// On a volume of noise, which shows no head, G says why in the log and the status bar and leaves
+// every line where it was.
+TEST_F(MarkingKeysTest, GOnAVolumeWithoutAHeadSaysWhyAndMovesNoLine) {
+  Scene* noise = CreateScene(kXSize, kYSize, kZSize);
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> uniform(0, 1000);
+  for (int i = 0; i < kXSize * kYSize * kZSize; ++i) noise->data[i] = uniform(rng);
+  const std::string path = folder + "/noise.scn";
+  WriteScene(noise, path.c_str());
+  DestroyScene(noise);
+  OpenVolume(path, Acquired::kSagittal, kDefaultRange);
+  ASSERT_EQ(frame->loaded, 1);
+  ASSERT_TRUE(Press('a', wxMOD_NONE, 3));
+  const std::vector<SliceLine> before(frame->lines, frame->lines + number_of_slices);
+  ASSERT_TRUE(Press('g'));
+  EXPECT_EQ(Status(), "No midline found");
+  EXPECT_EQ(LastLogLine(),
+            "Proposal: no midline found: what stands out from the background is scattered like "
+            "noise, not a solid head; the lines are unchanged");
+  EXPECT_TRUE(
+      SameLines(std::vector<SliceLine>(frame->lines, frame->lines + number_of_slices), before));
+}
 
 }  // namespace

@@ -222,8 +222,13 @@ TEST_P(SampleVolumeTest, ProposedLinesLieWithinAVoxelOfTheStatedPlane) {
   SliceLine lines[kLines];
   PlaceInitialLines(lines, kLines, 0, SliceCount(axes, stored) - 1, SliceColumns(axes, stored),
                     SliceRows(axes, stored));
-  const VolumeSamples samples{scene->data, 4, {scene->xsize, scene->ysize, scene->zsize}};
-  ASSERT_TRUE(ProposeLines(samples, axes, lines, kLines));
+  const VolumeSamples samples{scene->data,
+                              4,
+                              {scene->xsize, scene->ysize, scene->zsize},
+                              {scene->dx, scene->dy, scene->dz}};
+  MidPlaneProposal proposal;
+  ASSERT_TRUE(ProposeLines(samples, axes, lines, kLines, &proposal)) << proposal.refusal;
+  EXPECT_TRUE(proposal.reliable()) << proposal.similarity;
   for (const SliceLine& line : lines) {
     double upper[3], lower[3];
     SliceToStored(axes, stored, line.upper_col, line.upper_row, line.slice, upper);
