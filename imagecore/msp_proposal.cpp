@@ -310,6 +310,7 @@ int LocalPass(const ProfileReader& reader, float threshold, int reach, CentrePla
 
 MidPlaneProposal ProposeMidPlane(const VolumeSamples& volume, int left_right_axis) {
   MidPlaneProposal result;
+  result.refusal = "no head found: too little of the volume stands out from its background";
   if (volume.data == nullptr || left_right_axis < 0 || left_right_axis > 2) return result;
   for (int s : volume.size)
     if (s < 1) return result;
@@ -334,5 +335,6 @@ MidPlaneProposal ProposeMidPlane(const VolumeSamples& volume, int left_right_axi
   result.offset = plane.u0 / length;
   result.profiles_used = used;
   result.found = true;
+  result.refusal.clear();
   return result;
 }
