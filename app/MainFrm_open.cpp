@@ -53,17 +53,7 @@ bool MainFrm::ChooseMarkingAxes() {
   if (orientation_dialog.ShowModal() != wxID_OK) return false;
   orientation = orientation_dialog.GetSelection();
   // The slices are cut from the volume as stored, through the runs of the chosen orientation.
-  switch (orientation) {
-    case OrientationDialog::kSagittal:
-      SetMarkedSliceAxes(scn, SagittalSliceAxes());
-      break;
-    case OrientationDialog::kAxial:
-      SetMarkedSliceAxes(scn, AxialSliceAxes());
-      break;
-    default:
-      SetMarkedSliceAxes(scn, CoronalSliceAxes());
-      break;
-  }
+  SetMarkedSliceAxes(scn, SliceAxesForOrientation(orientation));
   return true;
 }
 

@@ -7,10 +7,6 @@
 #include "app/marking/slice_axes.h"
 #include "app/marking/slice_line.h"
 
-// Acquisition orientations as stored in the marking state.
-constexpr int kOrientationSagittal = 0;
-constexpr int kOrientationAxial = 1;
-
 struct VoxelPoint {
   double x;
   double y;

@@ -20,6 +20,17 @@ SliceAxes CoronalSliceAxes() {
   return SliceAxes{{kAxisX, true}, {kAxisZ, true}, {kAxisY, false}};
 }
 
+SliceAxes SliceAxesForOrientation(int orientation) {
+  switch (orientation) {
+    case kOrientationSagittal:
+      return SagittalSliceAxes();
+    case kOrientationAxial:
+      return AxialSliceAxes();
+    default:
+      return CoronalSliceAxes();
+  }
+}
+
 SliceAxes SliceAxesFromAnatomy(const AnatomicalAxes& anatomy) {
   // The run along a body axis, forwards when the stored axis already grows the wanted way.
   auto run_along = [&anatomy](int body_axis, bool want_toward_positive) {

@@ -29,6 +29,12 @@ struct StoredSize {
   int size[3];
 };
 
+// Acquisition orientations as stored in the marking state, in the order the orientation question
+// offers them.
+constexpr int kOrientationSagittal = 0;
+constexpr int kOrientationAxial = 1;
+constexpr int kOrientationCoronal = 2;
+
 // Column, row and slice runs of the volume used as read: (col, row, slice) = (z, x, y).
 SliceAxes SagittalSliceAxes();
 // Of an axial volume re-sliced into sagittal order: (col, row, slice) = (X-1-x, y, Z-1-z).
@@ -37,6 +43,10 @@ SliceAxes AxialSliceAxes();
 // Taken as read like an axial one: x towards the patient's left, y (as read) from the top of the
 // head down, z from the back to the front.
 SliceAxes CoronalSliceAxes();
+
+// The runs of a volume acquired in `orientation` (kOrientationSagittal, kOrientationAxial or
+// kOrientationCoronal; any other is taken as coronal, the question's last choice).
+SliceAxes SliceAxesForOrientation(int orientation);
 
 // The runs that show a volume of known anatomy as the axial choice shows an Analyze volume: each
 // marked slice an axial section with columns from the patient's left to right, rows from front to
