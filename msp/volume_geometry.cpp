@@ -22,16 +22,16 @@ ReadStatus Refuse(const std::string& path, const std::string& reason) {
   return ReadStatus::Failed(kVolumeRefused, path + ": " + reason);
 }
 
+}  // namespace
+
 // Millimetre figures from a voxel size of zero, below zero or not a number would be wrong
 // numbers, so such a header is refused rather than repaired.
-bool UsableVoxelSizes(const VolumeGeometry& g) {
-  for (const double size : g.voxel_size) {
+bool UsableVoxelSizes(const VolumeGeometry& geometry) {
+  for (const double size : geometry.voxel_size) {
     if (!std::isfinite(size) || size <= 0) return false;
   }
   return true;
 }
-
-}  // namespace
 
 VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double dy, double dz) {
   VolumeGeometry geometry;

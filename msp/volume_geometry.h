@@ -19,6 +19,9 @@ struct VolumeGeometry {
 // The geometry of a grid of the given sizes and voxel sizes, without scanner coordinates.
 VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double dy, double dz);
 
+// True when every voxel size is a positive number: only then are millimetres measured.
+bool UsableVoxelSizes(const VolumeGeometry& geometry);
+
 // Reads the geometry of the volume at `path`: an SCN scene (".scn") or an Analyze 7.5 header
 // (".hdr"), or a NIfTI volume (".nii", ".nii.gz", a ".hdr" with the NIfTI magic, ".hdr.gz"),
 // from its header alone where the reader allows. On failure returns kVolumeRefused with
