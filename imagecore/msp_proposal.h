@@ -16,8 +16,8 @@
 // A read-only view of a stored volume: x fastest, then y, then z, with no padding.
 struct VolumeSamples {
   const void* data;
-  int sample_bytes;  // 1 (unsigned char), 2 (unsigned short) or 4 (int)
-  int size[3];       // x, y, z
+  int sample_bytes;                // 1 (unsigned char), 2 (unsigned short) or 4 (int)
+  int size[3];                     // x, y, z
   double voxel_mm[3] = {1, 1, 1};  // voxel sizes along x, y and z, millimetres
 };
 
@@ -26,7 +26,7 @@ struct VolumeSamples {
 constexpr double kReliableMirrorSimilarity = 0.8;
 
 struct MidPlaneProposal {
-  bool found = false;  // false when too little of the volume stands out from its background
+  bool found = false;   // false when too little of the volume stands out from its background
   std::string refusal;  // when not found: why, in one line
   // Meaningful only when found.
   double normal[3] = {0, 0, 0};  // unit length, its left-right component positive

@@ -10,8 +10,8 @@ constexpr int kMspDone = 0;
 constexpr int kMspWrongArguments = 1;
 constexpr int kMspPointFileRefused = 2;  // a point file or the pair list; propose: no midline found
 constexpr int kMspVolumeRefused = 3;
-constexpr int kMspOutputFailed = 4;     // the output, or propose's point file, not written
-constexpr int kMspPointFileKept = 5;    // propose: nothing failed, but a point file was kept
+constexpr int kMspOutputFailed = 4;   // the output, or propose's point file, not written
+constexpr int kMspPointFileKept = 5;  // propose: nothing failed, but a point file was kept
 
 // Runs `command` and returns its exit status: kMspDone when every file, pair or volume was
 // reported, else the largest status among the failures (propose: kMspPointFileKept when nothing
