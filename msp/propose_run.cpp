@@ -52,6 +52,18 @@ void PlaneInEverySpace(const VolumeToPropose& read, VolumeProposal* p) {
   p->has_scanner = PlaneInSpace(proposed, Space::kScanner, &geometry, &p->in_scanner);
 }
 
+// The range to mark in a volume of `slices` slices (the rows of the range dialog's preview): the
+// dialog's first range, or the rows given, with the slices given. False when a given row lies
+// beyond the last.
+bool RangeToMark(const ProposeSettings& settings, int slices, MarkedRange* range) {
+  *range = DefaultMarkedRange(slices);
+  range->slices = settings.slices;
+  if (!settings.rows_given) return true;
+  range->first_row = settings.first_row;
+  range->last_row = settings.last_row;
+  return range->first_row < slices && range->last_row < slices;
+}
+
 class ProposeRun {
  public:
   ProposeRun(const MspCommand& command, CommandOutput& output)
@@ -66,20 +78,14 @@ class ProposeRun {
 
     const auto start = std::chrono::steady_clock::now();
     VolumeToPropose read;
-    ReadStatus status = ReadVolumeToPropose(path, settings_.orientation, &read);
+    const ReadStatus status = ReadVolumeToPropose(path, settings_.orientation, &read);
     if (!status.ok()) return Refused(&p, status);
     const int slices = read.volume->ysize;
-    p.range = DefaultMarkedRange(slices);
-    p.range.slices = settings_.slices;
-    if (settings_.rows_given) {
-      p.range.first_row = settings_.first_row;
-      p.range.last_row = settings_.last_row;
-      if (p.range.first_row >= slices || p.range.last_row >= slices) {
-        return Refused(&p, {kMspVolumeRefused,
-                            path + ": --rows " + std::to_string(p.range.first_row) + ":" +
-                                std::to_string(p.range.last_row) + " lies outside its rows 0 to " +
-                                std::to_string(slices - 1) + "; nothing written"});
-      }
+    if (!RangeToMark(settings_, slices, &p.range)) {
+      return Refused(&p, {kMspVolumeRefused,
+                          path + ": --rows " + std::to_string(p.range.first_row) + ":" +
+                              std::to_string(p.range.last_row) + " lies outside its rows 0 to " +
+                              std::to_string(slices - 1) + "; nothing written"});
     }
     const ProposedMarking marking = ProposeMarking(*read.volume, p.range);
     if (!marking.placed) {
