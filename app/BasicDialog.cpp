@@ -7,8 +7,8 @@
 
 #include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
-#include "app/marking/slice_placement.h"
 #include "imagecore/intensity.h"
+#include "marking/lines/slice_placement.h"
 
 namespace {
 

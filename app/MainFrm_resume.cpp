@@ -8,8 +8,8 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
-#include "app/marking/point_file.h"
-#include "app/marking/point_file_resume.h"
+#include "marking/points/point_file.h"
+#include "marking/points/point_file_resume.h"
 
 bool MainFrm::ResumeSavedMarks() {
   const std::string point_file = PointFileName(std::string(volume_path.utf8_str()));

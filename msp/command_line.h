@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/slice_axes.h"
-#include "app/marking/slice_placement.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/slice_axes.h"
 
 enum class MspCommandKind { kHelp, kFit, kCompare, kPropose };
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/marking/point_file_read.h"
+#include "marking/points/point_file_read.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/plane_fit.h"
+#include "marking/points/plane_fit.h"
 #include "imagecore/read_status.h"
 #include "msp/plane_geometry.h"
-#include "msp/volume_geometry.h"
+#include "marking/open/volume_geometry.h"
 
 enum class Space { kVoxels, kMillimetres, kScanner };
 

@@ -9,7 +9,7 @@
 #include "msp/pair_list.h"
 #include "msp/propose_run.h"
 #include "msp/report_format.h"
-#include "msp/volume_geometry.h"
+#include "msp/command_volume.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class VolumeCache {
     auto known = volumes_.find(path);
     if (known == volumes_.end()) {
       VolumeGeometry geometry;
-      const ReadStatus status = ReadVolumeGeometry(path, &geometry);
+      const ReadStatus status = ReadCommandVolume(path, &geometry);
       known = volumes_.emplace(path, KnownVolume{status, geometry}).first;
     }
     if (!known->second.status.ok()) {

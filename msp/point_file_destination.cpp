@@ -4,7 +4,7 @@
 #include <map>
 #include <system_error>
 
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "msp/proposal_report.h"
 
-#include "app/marking/fixed_format.h"
+#include "marking/points/fixed_format.h"
 #include "msp/report_format.h"
 
 namespace {
@@ -44,7 +44,7 @@ std::string ProposalReportText(const VolumeProposal& p) {
   std::string out = p.volume + ": " + p.point_file + " written, " + std::to_string(p.range.slices) +
                     " slices from row " + std::to_string(p.range.first_row) + " to row " +
                     std::to_string(p.range.last_row) + "\n";
-  out += "  orientation: " + p.orientation + "\n";
+  if (!p.orientation.empty()) out += "  orientation: " + p.orientation + "\n";
   for (const std::string& note : p.notes) out += "  note:        " + note + "\n";
   out += "  voxels:      " + PlaneFiguresText(p.in_voxels.normal, p.in_voxels.offset) + " voxels\n";
   if (p.has_millimetres) {

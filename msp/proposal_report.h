@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/slice_placement.h"
 #include "imagecore/msp_proposal.h"
+#include "marking/lines/slice_placement.h"
 #include "msp/plane_geometry.h"
 
 enum class ProposalResult {
@@ -22,8 +22,11 @@ struct VolumeProposal {
   std::string reason;  // kKept and kRefused: why, in one line
   // The rest is meaningful when written.
   MarkedRange range = {0, 0, 0};
-  std::string orientation;  // how the marked axes were chosen, e.g. "sagittal (--orientation)"
-  std::vector<std::string> notes;  // what the header's reading said, e.g. "4-D volume: ..."
+  // How the marked axes were chosen when the header did not say, e.g. "sagittal (--orientation)"
+  std::string orientation;
+  // What the read said about the volume, as the window logs it: the orientation the header gave,
+  // "4-D volume: ...", ...
+  std::vector<std::string> notes;
   MidPlaneProposal proposal;
   Plane in_voxels = {{0, 0, 0}, 0};
   bool has_millimetres = false;

@@ -2,33 +2,34 @@
 
 #include <chrono>
 
-#include "app/marking/fixed_format.h"
-#include "app/marking/point_file.h"
-#include "app/marking/safe_file_write.h"
+#include "marking/files/safe_file_write.h"
+#include "marking/open/volume_for_marking.h"
+#include "marking/points/point_file.h"
+#include "msp/command_volume.h"
 #include "msp/marking_planes.h"
 #include "msp/msp_run.h"
 #include "msp/point_file_destination.h"
 #include "msp/proposal_report.h"
 #include "msp/proposed_marking.h"
-#include "msp/volume_to_propose.h"
 
 namespace {
 
 const char* const kOrientationNames[] = {"sagittal", "axial", "coronal"};
 
-std::string OrientationText(const VolumeToPropose& read, int orientation) {
-  if (!read.header_anatomy) return std::string(kOrientationNames[orientation]) + " (--orientation)";
-  std::string text = OrientationLetters(read.anatomy) + " (" + StoredSlicePlane(read.anatomy) +
-                     ") from the header";
-  if (read.anatomy.obliquity_degrees > 1.0) {
-    text += ", oblique by " + FixedForDisplay(read.anatomy.obliquity_degrees, 1) + " degrees";
+// Sets the runs to mark `opened` along: those its header gives, else those of `orientation`.
+// Returns how they were chosen when the header did not say, else "" (its notes say it).
+std::string ChooseMarkingAxes(OpenedVolume* opened, int orientation) {
+  if (opened->orientation_given) {
+    SetMarkedSliceAxes(opened->volume.get(), opened->header_axes);
+    return "";
   }
-  return text;
+  SetMarkedSliceAxes(opened->volume.get(), SliceAxesForOrientation(orientation));
+  return std::string(kOrientationNames[orientation]) + " (--orientation)";
 }
 
 // The volume's geometry for the report: its voxel sizes and, from a NIfTI header, its scanner
 // mapping.
-VolumeGeometry GeometryOf(const VolumeToPropose& read) {
+VolumeGeometry GeometryOf(const OpenedVolume& read) {
   const MarkedVolume& v = *read.volume;
   VolumeGeometry geometry =
       GridGeometry(v.stored.size[0], v.stored.size[1], v.stored.size[2], v.dx, v.dy, v.dz);
@@ -39,7 +40,7 @@ VolumeGeometry GeometryOf(const VolumeToPropose& read) {
 }
 
 // The proposed plane in voxels, millimetres and scanner coordinates.
-void PlaneInEverySpace(const VolumeToPropose& read, VolumeProposal* p) {
+void PlaneInEverySpace(const OpenedVolume& read, VolumeProposal* p) {
   const Plane proposed{{p->proposal.normal[0], p->proposal.normal[1], p->proposal.normal[2]},
                        p->proposal.offset};
   PlaneInSpace(proposed, Space::kVoxels, nullptr, &p->in_voxels);
@@ -50,6 +51,11 @@ void PlaneInEverySpace(const VolumeToPropose& read, VolumeProposal* p) {
   }
   p->has_millimetres = PlaneInSpace(proposed, Space::kMillimetres, &geometry, &p->in_millimetres);
   p->has_scanner = PlaneInSpace(proposed, Space::kScanner, &geometry, &p->in_scanner);
+}
+
+// A reader's message, preceded by the volume's path unless it names the volume already.
+std::string NamingTheVolume(const std::string& path, const std::string& message) {
+  return message.find(path) == std::string::npos ? path + ": " + message : message;
 }
 
 // The range to mark in a volume of `slices` slices (the rows of the range dialog's preview): the
@@ -77,9 +83,10 @@ class ProposeRun {
     if (!settings_.force && IdentifyFile(p.point_file).exists) return Kept(&p);
 
     const auto start = std::chrono::steady_clock::now();
-    VolumeToPropose read;
-    const ReadStatus status = ReadVolumeToPropose(path, settings_.orientation, &read);
-    if (!status.ok()) return Refused(&p, status);
+    OpenedVolume read;
+    const ReadStatus status = ReadVolumeForMarking(path, nullptr, &read);
+    if (!status.ok()) return Refused(&p, {kVolumeRefused, NamingTheVolume(path, status.message)});
+    p.orientation = ChooseMarkingAxes(&read, settings_.orientation);
     const int slices = read.volume->ysize;
     if (!RangeToMark(settings_, slices, &p.range)) {
       return Refused(&p, {kMspVolumeRefused,
@@ -104,7 +111,6 @@ class ProposeRun {
     p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     p.result = ProposalResult::kWritten;
     p.proposal = marking.plane;
-    p.orientation = OrientationText(read, settings_.orientation);
     p.notes = read.notes;
     PlaneInEverySpace(read, &p);
     output_.Print(csv_ ? ProposalCsvLine(p) : ProposalReportText(p));

@@ -1,7 +1,7 @@
 #include "msp/proposed_marking.h"
 
-#include "app/marking/proposal_samples.h"
-#include "app/marking/proposed_lines.h"
+#include "marking/lines/proposal_samples.h"
+#include "marking/lines/proposed_lines.h"
 
 ProposedMarking ProposeMarking(const MarkedVolume& volume, const MarkedRange& range) {
   ProposedMarking marking;

@@ -3,10 +3,10 @@
 // automatic proposal as G moves them, by the same functions the window calls.
 #include <vector>
 
-#include "app/marking/marked_volume.h"
-#include "app/marking/slice_line.h"
-#include "app/marking/slice_placement.h"
 #include "imagecore/msp_proposal.h"
+#include "marking/lines/slice_line.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/marked_volume.h"
 
 struct ProposedMarking {
   MidPlaneProposal plane;        // the proposal, in the stored voxels

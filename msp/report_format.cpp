@@ -1,6 +1,6 @@
 #include "msp/report_format.h"
 
-#include "app/marking/fixed_format.h"
+#include "marking/points/fixed_format.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/point_file.h"
-#include "app/marking/proposed_lines.h"
-#include "app/marking/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/fio.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/points/point_file.h"
 #include "samples/nifti_writer.h"
 #include "samples/phantom.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 #include "marking_keys_fixture.h"
 
 namespace {

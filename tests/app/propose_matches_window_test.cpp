@@ -2,7 +2,7 @@
 // an open with the range dialog's first range, G and Enter.
 #include <cstdio>
 
-#include "app/marking/slice_placement.h"
+#include "marking/lines/slice_placement.h"
 #include "marking_keys_fixture.h"
 #include "msp/msp_run.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/plane_fit.h"
-#include "app/marking/point_file_read.h"
-#include "app/marking/proposed_lines.h"
-#include "app/marking/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 #include "import/nifti_volume.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/points/plane_fit.h"
+#include "marking/points/point_file_read.h"
 
 namespace {
 
@@ -80,9 +80,9 @@ Scene* ReadNiftiSample(const std::string& path, SliceAxes* axes) {
   NiftiVolume volume;
   const ReadStatus status = TryReadNifti(path.c_str(), &volume);
   EXPECT_TRUE(status.ok()) << status.message;
-  EXPECT_TRUE(volume.has_anatomy);
-  EXPECT_EQ(OrientationLetters(volume.anatomy), "LPS");
-  *axes = SliceAxesFromAnatomy(volume.anatomy);
+  EXPECT_TRUE(volume.header.has_anatomy);
+  EXPECT_EQ(OrientationLetters(volume.header.anatomy), "LPS");
+  *axes = SliceAxesFromAnatomy(volume.header.anatomy);
   return volume.scene;
 }
 
