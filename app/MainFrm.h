@@ -22,12 +22,12 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-#include "app/marking/line_drag.h"
-#include "app/marking/marked_volume.h"
-#include "app/marking/safe_file_write.h"
-#include "app/marking/slice_line.h"
-#include "app/marking/unsaved_marks.h"
-#include "imagecore/anatomical_axes.h"
+#include "marking/lines/line_drag.h"
+#include "marking/open/volume_for_marking.h"
+#include "marking/volume/marked_volume.h"
+#include "marking/files/safe_file_write.h"
+#include "marking/lines/slice_line.h"
+#include "marking/lines/unsaved_marks.h"
 #include "imagecore/read_status.h"
 #include "imagecore/scene.h"
 
@@ -98,10 +98,10 @@ class MainFrm : public wxFrame {
   void OpenVolumePath(const wxString& path);
   // Files dropped on the window: the first is opened as OpenVolumePath opens it (MainFrm_drop.cpp).
   void AcceptDroppedVolumes();
-  // Reads the SCN, Analyze or NIfTI volume at `path` (UTF-8) into a new 0..255 volume owned by the
-  // caller, with the axes of the volume used as read; null, after a message box, for a file type
-  // it does not read or a file it cannot read. For NIfTI, sets header_anatomy and anatomy.
-  MarkedVolume* LoadVolume(const char* path);
+  // Reads the volume at `path` (UTF-8) for marking into *opened (see ReadVolumeForMarking) and
+  // logs what was loaded with its header's notes; false, after a message box, for a file of no
+  // kind Dorvane reads or one it cannot read.
+  bool LoadVolume(const char* path, OpenedVolume* opened);
 
   // The slice set and its display (MainFrm_display.cpp).
   void FillSlicesVector();
@@ -154,8 +154,7 @@ class MainFrm : public wxFrame {
   int active_slice;                            // index of the slice on screen
   double zoom;                                 // 1.0, 1.5 or 2.0
   wxString volume_path;                        // the file chosen last
-  bool header_anatomy = false;                 // the volume's header said where its axes point
-  AnatomicalAxes anatomy = {};                 // ... and this is where (when header_anatomy)
+  bool header_orientation = false;             // the volume's header said where its axes point
   bool show_plane = false;                     // the fitted plane's line is drawn
   // L, R, A and P beside the picture's left, right, top and bottom edges, shown while the
   // header's orientation is known (MainFrm_letters.cpp); created with the first picture.
@@ -205,13 +204,9 @@ class MainFrm : public wxFrame {
   wxCheckBox* PlaneCheckBox;
 
  private:
-  // Sets the volume's marking runs: from the header's anatomy when it is known (and says so in
-  // the log), else from the user's answer to the orientation question; false when cancelled.
-  bool ChooseMarkingAxes();
-  // The NIfTI volume at `path` as LoadVolume reads it, stretched, into *volume; or the reader's
-  // refusal. Keeps what the log should say in nifti_notes.
-  ReadStatus ReadNiftiVolume(const char* path, MarkedVolume** volume);
-  wxString nifti_notes;
+  // Sets the volume's marking runs: those the header gives when it gives the orientation, else
+  // those of the user's answer to the orientation question; false when cancelled.
+  bool ChooseMarkingAxes(const OpenedVolume& opened);
   // Asks whether to replace a point file that someone else changed since this window saw it.
   bool ConfirmOverwrite(const wxString& point_file);
 

@@ -4,7 +4,7 @@
 
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
-#include "app/marking/proposed_lines.h"
+#include "marking/lines/proposed_lines.h"
 #include "imagecore/msp_proposal.h"
 
 void MainFrm::TogglePlane() {

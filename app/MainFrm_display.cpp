@@ -3,10 +3,10 @@
 #include "app/ControlFont.h"
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
-#include "app/marking/display_window.h"
-#include "app/marking/fitted_plane_line.h"
-#include "app/marking/line_picture.h"
-#include "app/marking/slice_set.h"
+#include "marking/volume/display_window.h"
+#include "marking/lines/fitted_plane_line.h"
+#include "marking/volume/line_picture.h"
+#include "marking/volume/slice_set.h"
 #include "imagecore/slicing.h"
 
 void MainFrm::FillSlicesVector() {

@@ -1,6 +1,6 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
-#include "app/marking/marking_keys.h"
+#include "marking/lines/marking_keys.h"
 
 // Every key is consumed here, never passed on: while a volume is loaded each one at least
 // redraws the picture, and L opens the next volume whether or not one is loaded.

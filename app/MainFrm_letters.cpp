@@ -15,7 +15,7 @@ const wxChar* const kLetters[] = {wxT("L"), wxT("R"), wxT("A"), wxT("P")};
 }  // namespace
 
 void MainFrm::PlaceOrientationLetters(int x, int y, int w, int h) {
-  const bool shown = loaded && header_anatomy;
+  const bool shown = loaded && header_orientation;
   if (!shown) {
     for (wxStaticText* letter : orientation_letters)
       if (letter != nullptr) letter->Hide();

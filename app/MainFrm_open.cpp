@@ -7,8 +7,8 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
-#include "app/marking/slice_placement.h"
-#include "app/marking/slice_set.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/slice_set.h"
 
 void MainFrm::ReleaseVolume() {
   // A volume left by an open that stopped half-way is not loaded but still held: release it too.
@@ -37,33 +37,30 @@ void MainFrm::OpenClick(wxCommandEvent& WXUNUSED(event)) {
   OpenVolumePath(path);
 }
 
-bool MainFrm::ChooseMarkingAxes() {
-  if (header_anatomy) {
-    // The header knows: no question, and the log says what was found.
-    wxString found =
-        wxString::Format(wxT("Orientation from the header: %s (%s)"),
-                         OrientationLetters(anatomy).c_str(), StoredSlicePlane(anatomy));
-    if (anatomy.obliquity_degrees > 1.0)
-      found += wxString::Format(wxT(", oblique by %.1f degrees"), anatomy.obliquity_degrees);
-    LogMemo->AppendText(found + wxT("\n"));
-    SetMarkedSliceAxes(scn, SliceAxesFromAnatomy(anatomy));
+bool MainFrm::ChooseMarkingAxes(const OpenedVolume& opened) {
+  if (opened.orientation_given) {
+    // The header knows: no question (the log has said what was found).
+    SetMarkedSliceAxes(scn, opened.header_axes);
     return true;
   }
   OrientationDialog orientation_dialog(this, orientation);
   if (orientation_dialog.ShowModal() != wxID_OK) return false;
   orientation = orientation_dialog.GetSelection();
-  SetMarkedSliceAxes(scn, OrientationDialog::MarkingAxes(orientation));
+  // The slices are cut from the volume as stored, through the runs of the chosen orientation.
+  SetMarkedSliceAxes(scn, SliceAxesForOrientation(orientation));
   return true;
 }
 
 void MainFrm::OpenVolumePath(const wxString& path) {
   ReleaseVolume();
   volume_path = path;
-  scn = LoadVolume(volume_path.utf8_str());
-  if (scn == nullptr) return;
+  OpenedVolume opened;
+  if (!LoadVolume(volume_path.utf8_str(), &opened)) return;
+  scn = opened.volume.release();
+  header_orientation = opened.orientation_given;
   const int zsize_as_read = scn->stored.size[kAxisZ];
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);
-  if (!ChooseMarkingAxes()) return;
+  if (!ChooseMarkingAxes(opened)) return;
 
   // Saved marks, when the user asks for them, give the slices and lines (and may give the axes);
   // otherwise the range dialog does.

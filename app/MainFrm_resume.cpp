@@ -9,8 +9,8 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
-#include "app/marking/point_file.h"
-#include "app/marking/point_file_resume.h"
+#include "marking/points/point_file.h"
+#include "marking/points/point_file_resume.h"
 
 bool MainFrm::ResumeSavedMarks() {
   const std::string point_file = PointFileName(std::string(volume_path.utf8_str()));
@@ -31,10 +31,10 @@ bool MainFrm::ResumeSavedMarks() {
   // also looked for through the others, and the volume is then marked as they were.
   std::vector<SliceAxes> mappings = {scn->axes};
   std::vector<int> answers = {orientation};
-  if (!header_anatomy) {
+  if (!header_orientation) {
     for (int answer = 0; answer < OrientationDialog::kChoiceCount; ++answer) {
       if (answer == orientation) continue;
-      mappings.push_back(OrientationDialog::MarkingAxes(answer));
+      mappings.push_back(SliceAxesForOrientation(answer));
       answers.push_back(answer);
     }
   }

@@ -5,9 +5,9 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
-#include "app/marking/plane_fit.h"
-#include "app/marking/point_file.h"
-#include "app/marking/point_file_save.h"
+#include "marking/points/plane_fit.h"
+#include "marking/points/point_file.h"
+#include "marking/points/point_file_save.h"
 
 void MainFrm::SaveMSP() {
   WriteMarks();

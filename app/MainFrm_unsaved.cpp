@@ -5,7 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 
 bool MainFrm::HasUnsavedMarks() const {
   return saved_marks.Unsaved(loaded != 0, lines, number_of_slices);

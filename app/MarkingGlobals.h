@@ -1,7 +1,7 @@
 #pragma once
 // The volume being marked and the range chosen for it, shared by the main window, the range
 // dialog and the point file.
-#include "app/marking/marked_volume.h"
+#include "marking/volume/marked_volume.h"
 
 extern MarkedVolume* scn;     // loaded volume, values 0..255, marked along its axes; owned here
 extern int orientation;       // 0 sagittal, 1 axial (as acquired)

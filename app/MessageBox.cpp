@@ -2,7 +2,7 @@
 
 #include <wx/msgdlg.h>
 
-#include "app/marking/message_wrap.h"
+#include "marking/files/message_wrap.h"
 
 wxString WrapForBox(const wxString& message) {
   return wxString::FromUTF8(WrapLongLines(message.utf8_string(), kMessageLineChars));

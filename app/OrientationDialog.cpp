@@ -27,18 +27,6 @@ OrientationDialog::OrientationDialog(wxWindow* parent, int selected)
   SetSelection(selected);
 }
 
-SliceAxes OrientationDialog::MarkingAxes(int choice) {
-  // The slices are cut from the volume as stored, through the runs of the chosen orientation.
-  switch (choice) {
-    case kSagittal:
-      return SagittalSliceAxes();
-    case kAxial:
-      return AxialSliceAxes();
-    default:
-      return CoronalSliceAxes();
-  }
-}
-
 wxString OrientationDialog::Label(int choice) {
   return kChoices[choice];
 }

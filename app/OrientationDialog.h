@@ -3,8 +3,6 @@
 // volume's slices were taken in.
 #include <wx/choicdlg.h>
 
-#include "app/marking/slice_axes.h"
-
 class OrientationDialog : public wxSingleChoiceDialog {
  public:
   // Choices in this order; `selected` is preselected.
@@ -13,7 +11,6 @@ class OrientationDialog : public wxSingleChoiceDialog {
 
   OrientationDialog(wxWindow* parent, int selected);
 
-  // The mapping through which a volume is marked when `choice` is the answer, and its text.
-  static SliceAxes MarkingAxes(int choice);
+  // The text of `choice`.
   static wxString Label(int choice);
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/plane_fit.h"
-#include "app/marking/point_file_read.h"
+#include "marking/points/plane_fit.h"
+#include "marking/points/point_file_read.h"
 #include "fuzz/support/check.h"
 
 namespace {

@@ -7,15 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imagecore/byte_order.h"
 #include "imagecore/error.h"
 #include "imagecore/intensity.h"
 #include "imagecore/regular_file.h"
 
 namespace {
-
-// Samples are little-endian on disk; on a big-endian host they are reversed after reading and
-// before writing.
-constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 void SkipWhitespace(FILE* fp) {
   int c;
@@ -137,7 +134,7 @@ ReadStatus ReadSamples16(FILE* fp, int* voxels, int n) {
   if (!status.ok()) return status;
   const size_t got = std::fread(samples, 2, static_cast<size_t>(n), fp);
   if (kHostIsBigEndian) {
-    for (size_t i = 0; i < got; ++i) samples[i] = __builtin_bswap16(samples[i]);
+    for (size_t i = 0; i < got; ++i) samples[i] = SwapBytes16(samples[i]);
   }
   for (size_t i = 0; i < got; ++i) voxels[i] = samples[i];
   std::free(samples);
@@ -150,7 +147,7 @@ void ReadSamples32(FILE* fp, int* voxels, int n) {
   if (got < static_cast<size_t>(n)) voxels[got] = 0;
   if (kHostIsBigEndian) {
     for (size_t i = 0; i < got; ++i) {
-      voxels[i] = static_cast<int>(__builtin_bswap32(static_cast<uint32_t>(voxels[i])));
+      voxels[i] = static_cast<int>(SwapBytes32(static_cast<uint32_t>(voxels[i])));
     }
   }
 }
@@ -170,7 +167,7 @@ template <typename Sample>
 void WriteNarrowSamples(FILE* fp, const int* voxels, int n, Sample* samples) {
   for (int i = 0; i < n; ++i) {
     Sample s = static_cast<Sample>(voxels[i]);  // the low bits of each voxel
-    if (kHostIsBigEndian && sizeof(Sample) == 2) s = static_cast<Sample>(__builtin_bswap16(s));
+    if (kHostIsBigEndian && sizeof(Sample) == 2) s = static_cast<Sample>(SwapBytes16(s));
     samples[i] = s;
   }
   const bool ok =
@@ -187,7 +184,7 @@ void WriteSamples32(FILE* fp, const int* voxels, int n) {
     return;
   }
   for (int i = 0; i < n; ++i) {
-    const uint32_t s = __builtin_bswap32(static_cast<uint32_t>(voxels[i]));
+    const uint32_t s = SwapBytes32(static_cast<uint32_t>(voxels[i]));
     if (std::fwrite(&s, 4, 1, fp) != 1) WriteFailed(fp);
   }
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "imagecore/byte_order.h"
+
 int fio_big_endian = -1;
 
 namespace {
@@ -24,11 +26,18 @@ bool NeedsSwap(int big_endian) {
   return (big_endian != 0) != (fio_big_endian != 0);
 }
 
+// A field of 2 or 4 bytes, reversed in place.
 void ReverseBytes(unsigned char* bytes, int n) {
-  for (int i = 0, j = n - 1; i < j; ++i, --j) {
-    const unsigned char t = bytes[i];
-    bytes[i] = bytes[j];
-    bytes[j] = t;
+  if (n == 2) {
+    std::uint16_t v;
+    std::memcpy(&v, bytes, 2);
+    v = SwapBytes16(v);
+    std::memcpy(bytes, &v, 2);
+  } else {
+    std::uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    v = SwapBytes32(v);
+    std::memcpy(bytes, &v, 4);
   }
 }
 
@@ -66,21 +75,15 @@ void LowBytesInHostOrder(std::int32_t value, unsigned char* bytes, int n) {
 }  // namespace
 
 void fio_init() {
-  const std::uint16_t one = 1;
-  unsigned char first;
-  std::memcpy(&first, &one, 1);
-  fio_big_endian = first == 0 ? 1 : 0;
+  fio_big_endian = kHostIsBigEndian ? 1 : 0;
 }
 
 int fio_swab_16(int v) {
-  return ((v & 0xFF) << 8) | ((v >> 8) & 0xFF);
+  return SwapBytes16(static_cast<std::uint16_t>(v));
 }
 
 int fio_swab_32(int v) {
-  const std::uint32_t u = static_cast<std::uint32_t>(v);
-  const std::uint32_t r =
-      ((u & 0xFFu) << 24) | ((u & 0xFF00u) << 8) | ((u >> 8) & 0xFF00u) | ((u >> 24) & 0xFFu);
-  return static_cast<int>(r);
+  return static_cast<int>(SwapBytes32(static_cast<std::uint32_t>(v)));
 }
 
 int fio_read_32(FILE* fp, int big_endian) {

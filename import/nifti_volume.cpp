@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -23,14 +25,7 @@ ReadStatus Refuse(const std::string& text) { return ReadStatus::Failed(kRefused,
 struct HeaderFacts {
   int64_t dim[8];
   int datatype;
-  bool magic;  // "n+1"/"ni1" or "n+2"/"ni2": false for an Analyze header
 };
-
-template <typename Header>
-bool HasMagic(const Header* h, char version) {
-  return h->magic[0] == 'n' && (h->magic[1] == '+' || h->magic[1] == 'i') &&
-         h->magic[2] == version;
-}
 
 bool ReadHeaderFacts(const char* path, HeaderFacts* facts) {
   int version = 0;
@@ -41,12 +36,10 @@ bool ReadHeaderFacts(const char* path, HeaderFacts* facts) {
     const nifti_2_header* h = static_cast<const nifti_2_header*>(raw);
     for (int i = 0; i < 8; ++i) facts->dim[i] = h->dim[i];
     facts->datatype = h->datatype;
-    facts->magic = HasMagic(h, '2');
   } else if (version == 1) {
     const nifti_1_header* h = static_cast<const nifti_1_header*>(raw);
     for (int i = 0; i < 8; ++i) facts->dim[i] = h->dim[i];
     facts->datatype = h->datatype;
-    facts->magic = HasMagic(h, '1');
   } else {
     known = false;
   }
@@ -151,7 +144,7 @@ ReadStatus CheckImageLength(const std::string& name, const nifti_image* nim) {
   return ReadStatus::Ok();
 }
 
-void CopyAffine(const nifti_dmat44& m, NiftiVolume* out) {
+void CopyAffine(const nifti_dmat44& m, NiftiHeader* out) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) out->affine[r][c] = m.m[r][c];
   out->has_affine = true;
@@ -161,54 +154,59 @@ void CopyAffine(const nifti_dmat44& m, NiftiVolume* out) {
   out->has_anatomy = MatchAnatomicalAxes(linear, &out->anatomy);
 }
 
-// Reads the first volume's voxels of an image record whose header passed the checks. The data
-// are read here from the image file the record names, at its offset: the library's own loaders
-// look the image up again by the file's base name and can then take a sibling file (head.nii
-// beside head.nii.gz) instead of the one chosen.
-ReadStatus ReadFirstVolume(const std::string& name, nifti_image* nim, NiftiVolume* out) {
-  const std::string image = ImageFileName(nim);
-  const int nx = static_cast<int>(nim->nx), ny = static_cast<int>(nim->ny);
-  const int nz = static_cast<int>(nim->nz);
-  const size_t count = static_cast<size_t>(nx) * ny * nz;
-  const size_t bytes = count * static_cast<size_t>(nim->nbyper);
-  void* buffer = std::malloc(bytes);
-  if (buffer == nullptr) return Refuse("Not enough memory to read " + name);
+// What the library's image record says, for a header that passed the checks.
+NiftiHeader HeaderOf(const nifti_image* nim) {
+  NiftiHeader h;
+  h.size[0] = static_cast<int>(nim->nx);
+  h.size[1] = static_cast<int>(nim->ny);
+  h.size[2] = static_cast<int>(nim->nz);
+  h.voxel_size[0] = static_cast<float>(std::fabs(nim->dx));
+  h.voxel_size[1] = static_cast<float>(std::fabs(nim->dy));
+  h.voxel_size[2] = static_cast<float>(std::fabs(nim->dz));
+  h.volume_count = nim->nvox / (static_cast<long long>(nim->nx) * nim->ny * nim->nz);
+  h.datatype = nim->datatype;
+  h.bytes_per_voxel = nim->nbyper;
+  h.slope = nim->scl_slope;
+  h.inter = nim->scl_inter;
+  if (nim->sform_code > 0) {
+    CopyAffine(nim->sto_xyz, &h);
+  } else if (nim->qform_code > 0) {
+    CopyAffine(nim->qto_xyz, &h);
+  }
+  return h;
+}
 
-  znzFile fp = znzopen(image.c_str(), "rb", StartsWithGzipMagic(image.c_str()) ? 1 : 0);
-  int64_t got = -1;
-  if (!znz_isnull(fp)) {
-    if (znzseek(fp, static_cast<znz_off_t>(nim->iname_offset), SEEK_SET) >= 0)
-      got = nifti_read_buffer(fp, buffer, static_cast<int64_t>(bytes), nim);
-    znzclose(fp);
-  }
-  if (got != static_cast<int64_t>(bytes)) {
-    std::free(buffer);
-    const std::string damage = GzipDamage(image.c_str());
-    if (!damage.empty()) return Refuse("The gzip stream of " + name + " is broken (" + damage + ")");
-    return Refuse(name + " is shorter than its header says");
-  }
-  Scene* scene = CreateScene(nx, ny, nz);
-  out->values = ConvertNiftiValues(nim->datatype, buffer, count, nim->scl_slope, nim->scl_inter,
-                                   scene->data);
-  std::free(buffer);
-  scene->dx = static_cast<float>(std::fabs(nim->dx));
-  scene->dy = static_cast<float>(std::fabs(nim->dy));
-  scene->dz = static_cast<float>(std::fabs(nim->dz));
-  out->scene = scene;
-  return ReadStatus::Ok();
+// The refusal of a read of the voxels that stopped short.
+ReadStatus ShortRead(const std::string& name, const std::string& image) {
+  const std::string damage = GzipDamage(image.c_str());
+  if (!damage.empty()) return Refuse("The gzip stream of " + name + " is broken (" + damage + ")");
+  return Refuse(name + " is shorter than its header says");
 }
 
 }  // namespace
 
-bool IsNiftiFile(const char* path) {
-  // Only a regular file is probed: reading a named pipe would wait for a writer.
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  HeaderFacts facts;
-  return access(path, R_OK) == 0 && ReadHeaderFacts(path, &facts) && facts.magic;
-}
+struct NiftiVoxels::State {
+  std::string name;           // the path as given, for the messages
+  std::string image;          // the file that holds the voxels
+  nifti_image* nim = nullptr;  // the header as the library read it, without data
+  znzFile file = nullptr;     // open once the first voxels are read
+  bool gzipped = false;
 
-ReadStatus TryReadNifti(const char* path, NiftiVolume* out) {
+  ~State() {
+    Close();
+    if (nim != nullptr) nifti_image_free(nim);
+  }
+  void Close() {
+    if (file != nullptr) znzclose(file);
+    file = nullptr;
+  }
+};
+
+NiftiVoxels::NiftiVoxels() = default;
+NiftiVoxels::~NiftiVoxels() = default;
+
+ReadStatus NiftiVoxels::Open(const char* path, NiftiHeader* header) {
+  state_.reset();
   const std::string name = path;
   if (access(path, R_OK) != 0) return Refuse("Cannot open " + name);
   struct stat st;
@@ -223,26 +221,73 @@ ReadStatus TryReadNifti(const char* path, NiftiVolume* out) {
   ReadStatus status = CheckHeaderFacts(name, facts);
   if (!status.ok()) return status;
 
-  nifti_image* nim = nifti_image_read(path, 0);
-  if (nim == nullptr) return Refuse(name + " has no readable NIfTI header");
-  const std::string image = ImageFileName(nim);
-  if (image.empty() || access(image.c_str(), R_OK) != 0) {
-    nifti_image_free(nim);
+  auto state = std::make_unique<State>();
+  state->name = name;
+  state->nim = nifti_image_read(path, 0);
+  if (state->nim == nullptr) return Refuse(name + " has no readable NIfTI header");
+  state->image = ImageFileName(state->nim);
+  if (state->image.empty() || access(state->image.c_str(), R_OK) != 0) {
     return Refuse("The image file of " + name + " is missing" +
-                  (image.empty() ? std::string() : " (" + image + ")"));
+                  (state->image.empty() ? std::string() : " (" + state->image + ")"));
   }
-  status = CheckImageLength(name, nim);
-  NiftiVolume volume;
-  if (status.ok()) status = ReadFirstVolume(name, nim, &volume);
-  if (status.ok()) {
-    volume.volume_count = nim->nvox / (static_cast<long long>(nim->nx) * nim->ny * nim->nz);
-    if (nim->sform_code > 0) {
-      CopyAffine(nim->sto_xyz, &volume);
-    } else if (nim->qform_code > 0) {
-      CopyAffine(nim->qto_xyz, &volume);
+  status = CheckImageLength(name, state->nim);
+  if (!status.ok()) return status;
+  state->gzipped = StartsWithGzipMagic(state->image.c_str());
+  *header = HeaderOf(state->nim);
+  state_ = std::move(state);
+  return ReadStatus::Ok();
+}
+
+bool NiftiVoxels::gzipped() const { return state_ != nullptr && state_->gzipped; }
+
+ReadStatus NiftiVoxels::Read(void* out, int64_t bytes) {
+  State& s = *state_;
+  if (s.file == nullptr) {
+    s.file = znzopen(s.image.c_str(), "rb", s.gzipped ? 1 : 0);
+    if (znz_isnull(s.file) ||
+        znzseek(s.file, static_cast<znz_off_t>(s.nim->iname_offset), SEEK_SET) < 0) {
+      s.Close();
+      return ShortRead(s.name, s.image);
     }
+  }
+  // The library reads, swaps the bytes to the host's order and repairs non-finite floats.
+  if (nifti_read_buffer(s.file, out, bytes, s.nim) != bytes) return ShortRead(s.name, s.image);
+  return ReadStatus::Ok();
+}
+
+ReadStatus NiftiVoxels::Rewind() {
+  state_->Close();
+  return ReadStatus::Ok();
+}
+
+ReadStatus TryReadNiftiHeader(const char* path, NiftiHeader* header) {
+  NiftiVoxels voxels;
+  return voxels.Open(path, header);
+}
+
+ReadStatus TryReadNifti(const char* path, NiftiVolume* out) {
+  NiftiVolume volume;
+  NiftiVoxels voxels;
+  ReadStatus status = voxels.Open(path, &volume.header);
+  if (!status.ok()) return status;
+  const NiftiHeader& h = volume.header;
+  const std::string name = path;
+  const size_t count = static_cast<size_t>(h.VoxelCount());
+  const int64_t bytes = static_cast<int64_t>(count) * h.bytes_per_voxel;
+  void* buffer = std::malloc(static_cast<size_t>(bytes));
+  if (buffer == nullptr) return Refuse("Not enough memory to read " + name);
+  status = voxels.Read(buffer, bytes);
+  if (status.ok() && !TryCreateScene(h.size[0], h.size[1], h.size[2], &volume.scene).ok()) {
+    status = Refuse("Not enough memory to read " + name);
+  }
+  if (status.ok()) {
+    volume.values = ConvertNiftiValues(h.datatype, buffer, count, h.slope, h.inter,
+                                       volume.scene->data);
+    volume.scene->dx = h.voxel_size[0];
+    volume.scene->dy = h.voxel_size[1];
+    volume.scene->dz = h.voxel_size[2];
     *out = volume;
   }
-  nifti_image_free(nim);
+  std::free(buffer);
   return status;
 }

@@ -4,16 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+#include "imagecore/byte_order.h"
 
-// The byte reversals of fio_swab_16 and fio_swab_32, here where the compiler can inline them
-// into the sample loops.
-inline std::uint16_t Swab16(std::uint16_t v) {
-  return static_cast<std::uint16_t>((v << 8) | (v >> 8));
-}
-inline std::uint32_t Swab32(std::uint32_t v) {
-  return (v << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
-}
+namespace {
 
 // Stored sample i, taken in host order and then reversed when the file's order differs: as a
 // signed integer, or as the bit pattern of a float.
@@ -24,11 +17,11 @@ std::int32_t LoadStored(const unsigned char* stored, long i) {
   if (kStoredBytes == 2) {
     std::uint16_t u;
     std::memcpy(&u, p, 2);
-    return static_cast<std::int16_t>(kSwap ? Swab16(u) : u);
+    return static_cast<std::int16_t>(kSwap ? SwapBytes16(u) : u);
   }
   std::uint32_t u;
   std::memcpy(&u, p, 4);
-  return static_cast<std::int32_t>(kSwap ? Swab32(u) : u);
+  return static_cast<std::int32_t>(kSwap ? SwapBytes32(u) : u);
 }
 
 template <int kBytes>
@@ -101,10 +94,7 @@ void ConvertTo(unsigned char* buffer, long count, SampleKind kind, bool swap,
                           (kind == SampleKind::kUnsigned8 || kind == SampleKind::kSigned16 ||
                            (kind == SampleKind::kSigned32 && maximum.integer >= 0 &&
                             Signed32Shift(8 * kOutBytes, maximum.integer) == 0));
-  const std::uint16_t probe = 1;
-  unsigned char first;
-  std::memcpy(&first, &probe, 1);
-  if (same_bytes && first == 1) return;
+  if (same_bytes && !kHostIsBigEndian) return;
   ConvertKind<kOutBytes, false>(buffer, count, kind, maximum);
 }
 

@@ -5,7 +5,7 @@
 
 #include "imagecore/read_status.h"
 #include "msp/plane_geometry.h"
-#include "msp/volume_geometry.h"
+#include "marking/open/volume_geometry.h"
 
 struct MarkingComparison {
   bool in_millimetres = false;  // with a volume: every distance in mm, else in voxels

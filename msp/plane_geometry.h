@@ -3,7 +3,7 @@
 // another (a second expert's, an automatic method's).
 #include <vector>
 
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 
 // The plane normal . p = offset, with a unit normal.
 struct Plane {

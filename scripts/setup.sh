@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils
   locales
   time
+  snakemake
 )
 
 missing=()

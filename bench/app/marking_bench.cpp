@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/display_window.h"
-#include "app/marking/line_picture.h"
-#include "app/marking/slice_placement.h"
-#include "app/marking/slice_set.h"
+#include "marking/volume/display_window.h"
+#include "marking/volume/line_picture.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/slice_set.h"
 #include "imagecore/intensity.h"
 #include "imagecore/slicing.h"
 

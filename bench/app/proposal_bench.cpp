@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/proposed_lines.h"
-#include "app/marking/slice_placement.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/msp_proposal.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/point_file_read.h"
+#include "marking/points/point_file_read.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "msp/marking_comparison.h"

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/display_window.h"
-#include "app/marking/line_picture.h"
-#include "app/marking/marked_volume.h"
-#include "app/marking/slice_placement.h"
-#include "app/marking/slice_set.h"
+#include "marking/volume/display_window.h"
+#include "marking/volume/line_picture.h"
+#include "marking/volume/marked_volume.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/slice_set.h"
 #include "analyze_volume_header.h"
-#include "app/open/marked_volume_open.h"
+#include "marking/open/marked_volume_open.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/intensity.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/open/marked_volume_open.h"
+#include "marking/open/marked_volume_open.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/head_extent.h"

@@ -155,7 +155,11 @@ void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
                                   const RangeChoice& range, int unsaved_answer) {
   wxCommandEvent unused;
   const wxString chosen = wxString::FromUTF8(path);
-  if (unsaved_answer == wxID_NONE) {
+  if (choice == Acquired::kFromHeader) {
+    ASSERT_EQ(unsaved_answer, wxID_NONE);
+    wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
+                  ExpectRange(range));
+  } else if (unsaved_answer == wxID_NONE) {
     wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
                   ExpectOrientation(choice), ExpectRange(range));
   } else {

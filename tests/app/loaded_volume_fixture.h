@@ -12,8 +12,9 @@
 #include "app/BasicDialog.h"
 #include "main_frame_fixture.h"
 
-// The orientation dialog's choices, by index.
-enum class Acquired { kSagittal = 0, kAxial = 1, kCoronal = 2 };
+// The orientation dialog's choices, by index; kFromHeader for a volume whose header gives the
+// orientation, so that no question comes.
+enum class Acquired { kSagittal = 0, kAxial = 1, kCoronal = 2, kFromHeader = -1 };
 
 // What the range dialog is made to answer.
 struct RangeChoice {

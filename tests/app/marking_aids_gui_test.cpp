@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "app/MarkingGlobals.h"
-#include "app/marking/fitted_plane_line.h"
-#include "app/marking/line_picture.h"
+#include "marking/lines/fitted_plane_line.h"
+#include "marking/volume/line_picture.h"
 #include "marking_keys_fixture.h"
 #include "screen_grab.h"
 

@@ -17,8 +17,8 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
-#include "app/marking/point_file.h"
 #include "imagecore/scn_file.h"
+#include "marking/points/point_file.h"
 #include "marking_keys_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/MarkingGlobals.h"
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 #include "loaded_volume_fixture.h"
 #include "samples/nifti_writer.h"
 

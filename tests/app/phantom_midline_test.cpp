@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/MarkingGlobals.h"
-#include "app/marking/plane_fit.h"
+#include "marking/points/plane_fit.h"
 #include "marking_keys_fixture.h"
 
 namespace {

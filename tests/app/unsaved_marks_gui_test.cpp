@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/MarkingGlobals.h"
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 #include "marking_keys_fixture.h"
 #include "tests/import/analyze_pair.h"
 

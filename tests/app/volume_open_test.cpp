@@ -11,15 +11,15 @@
 #include <iterator>
 
 #include "app/MarkingGlobals.h"
-#include "app/marking/display_window.h"
-#include "app/marking/slice_set.h"
+#include "marking/volume/display_window.h"
+#include "marking/volume/slice_set.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
 #include "import/analyze.h"
 #include "loaded_volume_fixture.h"
 #include "tests/import/analyze_pair.h"
-#include "tests/open/open_test_support.h"
+#include "tests/marking/open/open_test_support.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "import/volume_kind.h"
 #include "samples/nifti_writer.h"
 #include "tests/import/analyze_pair.h"
 
@@ -143,10 +144,9 @@ TEST_F(NiftiVolumeTest, SingleFilesAndPairsOfBothVersionsReadAlike) {
     for (int version : {1, 2}) {
       SCOPED_TRACE(std::string(name) + " version " + std::to_string(version));
       contents.version = version;
-      ASSERT_TRUE(IsNiftiFile(Path(name).c_str()) || !std::ifstream(Path(name)).good());
       const ReadStatus status = WriteAndRead(name, contents);
       ASSERT_TRUE(status.ok()) << status.message;
-      EXPECT_TRUE(IsNiftiFile(Path(name).c_str()));
+      EXPECT_EQ(VolumeKindOf(Path(name)), VolumeKind::kNifti);
       EXPECT_EQ(volume_.scene->xsize, 4);
       EXPECT_EQ(volume_.scene->ysize, 3);
       EXPECT_EQ(volume_.scene->zsize, 2);
@@ -154,11 +154,11 @@ TEST_F(NiftiVolumeTest, SingleFilesAndPairsOfBothVersionsReadAlike) {
       EXPECT_FLOAT_EQ(volume_.scene->dy, 0.75f);
       EXPECT_FLOAT_EQ(volume_.scene->dz, 2.0f);
       EXPECT_EQ(Voxels(), std::vector<int>(stored.begin(), stored.end()));
-      EXPECT_EQ(volume_.volume_count, 1);
-      ASSERT_TRUE(volume_.has_affine);
+      EXPECT_EQ(volume_.header.volume_count, 1);
+      ASSERT_TRUE(volume_.header.has_affine);
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(volume_.affine[r][c], affine[r][c], 1e-5);
-      EXPECT_EQ(OrientationLetters(volume_.anatomy), "LAS");
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(volume_.header.affine[r][c], affine[r][c], 1e-5);
+      EXPECT_EQ(OrientationLetters(volume_.header.anatomy), "LAS");
     }
   }
 }
@@ -185,7 +185,7 @@ TEST_F(NiftiVolumeTest, FourDimensionalVolumeGivesItsFirstVolumeAndTheCount) {
   contents.size[3] = 5;
   contents.values = stored.data();
   ASSERT_TRUE(WriteAndRead("series.nii.gz", contents).ok());
-  EXPECT_EQ(volume_.volume_count, 5);
+  EXPECT_EQ(volume_.header.volume_count, 5);
   EXPECT_EQ(Voxels(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
@@ -205,11 +205,11 @@ TEST_F(NiftiVolumeTest, AffineFromSformElseQformElseNone) {
     contents.sform_code = c.sform_code;
     contents.qform_code = c.qform_code;
     ASSERT_TRUE(WriteAndRead("codes.nii", contents).ok());
-    EXPECT_EQ(volume_.has_affine, c.has_affine);
-    EXPECT_EQ(volume_.has_anatomy, c.has_affine);
+    EXPECT_EQ(volume_.header.has_affine, c.has_affine);
+    EXPECT_EQ(volume_.header.has_anatomy, c.has_affine);
     if (c.has_affine) {
-      EXPECT_EQ(OrientationLetters(volume_.anatomy), "LPS");
-      EXPECT_NEAR(volume_.affine[1][3], 6.0, 1e-6);
+      EXPECT_EQ(OrientationLetters(volume_.header.anatomy), "LPS");
+      EXPECT_NEAR(volume_.header.affine[1][3], 6.0, 1e-6);
     }
   }
 }
@@ -325,15 +325,6 @@ TEST_F(NiftiVolumeTest, AllocationCapRefusesFromTheHeaderAlone) {
   EXPECT_EQ(status.message, Path("capped.nii") +
                                 " has more voxels (3 x 2 x 2) than this machine can hold (at most 0 "
                                 "MB per volume)");
-}
-
-TEST_F(NiftiVolumeTest, AnalyzeHeaderIsNotNifti) {
-  AnalyzePair pair;
-  pair.dim[1] = pair.dim[2] = pair.dim[3] = 2;
-  pair.samples.assign(8, 1.0);
-  const std::string hdr = WriteAnalyzePair(dir_, "analyze", pair);
-  EXPECT_FALSE(IsNiftiFile(hdr.c_str()));
-  EXPECT_FALSE(IsNiftiFile(Path("absent.hdr").c_str()));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/point_file.h"
-#include "app/marking/slice_axes.h"
+#include "marking/points/point_file.h"
+#include "marking/volume/slice_axes.h"
 #include "import/nifti_volume.h"
 #include "samples/nifti_writer.h"
 #include "samples/phantom.h"
@@ -125,9 +125,9 @@ TEST(SameHeadStoredInSeveralOrientations, SameMarksGiveTheSameScannerPoints) {
     NiftiVolume volume;
     const ReadStatus status = TryReadNifti(path.c_str(), &volume);
     ASSERT_TRUE(status.ok()) << status.message;
-    ASSERT_TRUE(volume.has_anatomy);
-    EXPECT_EQ(OrientationLetters(volume.anatomy), copy.order);
-    const SliceAxes axes = SliceAxesFromAnatomy(volume.anatomy);
+    ASSERT_TRUE(volume.header.has_anatomy);
+    EXPECT_EQ(OrientationLetters(volume.header.anatomy), copy.order);
+    const SliceAxes axes = SliceAxesFromAnatomy(volume.header.anatomy);
     ASSERT_TRUE(IsValidSliceAxes(axes));
     Scene* s = volume.scene;
     const StoredSize stored{{s->xsize, s->ysize, s->zsize}};
@@ -146,7 +146,7 @@ TEST(SameHeadStoredInSeveralOrientations, SameMarksGiveTheSameScannerPoints) {
                                  static_cast<int>(xyz[2])));
         }
     const std::vector<ScannerPoint> points =
-        ScannerPoints(FormatPointFile(marks, mark_count, axes, stored), volume.affine);
+        ScannerPoints(FormatPointFile(marks, mark_count, axes, stored), volume.header.affine);
     DestroyScene(volume.scene);
 
     if (reference.empty()) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/point_file.h"
+#include "marking/points/point_file.h"
 
 // A folder of its own under the test temp folder for the calling test, removed with everything in
 // it when the test program ends.

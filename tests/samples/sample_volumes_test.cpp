@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/marking/plane_fit.h"
-#include "app/marking/proposed_lines.h"
-#include "app/marking/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 #include "import/nifti_volume.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/points/plane_fit.h"
+#include "marking/points/point_file_read.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct SampleCase {
   const char* name;
   const char* volume;  // file in the samples folder
   const char* plane;   // its plane file
+  const char* known;   // that plane as a point file
   int size[3];
   float voxel_size[3];
   int midline_axis;  // the axis that the plane's normal nearly follows
@@ -34,16 +36,24 @@ const SampleCase kSamples[] = {
     {"Sagittal",
      "phantom_sagittal.scn",
      "phantom_sagittal_plane.txt",
+     "phantom_sagittal_known_msp.txt",
      {128, 128, 96},
      {1, 1, 1},
      2},
     {"Axial",
      "phantom_axial.hdr",
      "phantom_axial_plane.txt",
+     "phantom_axial_known_msp.txt",
      {112, 128, 80},
      {0.9375f, 0.9375f, 1.5f},
      0},
-    {"Nifti", "phantom_head.nii.gz", "phantom_head_plane.txt", {120, 136, 90}, {1, 1, 1.25f}, 0},
+    {"Nifti",
+     "phantom_head.nii.gz",
+     "phantom_head_plane.txt",
+     "phantom_head_known_msp.txt",
+     {120, 136, 90},
+     {1, 1, 1.25f},
+     0},
 };
 
 // Names the case in test listings instead of its bytes.
@@ -70,9 +80,9 @@ Scene* ReadNiftiSample(const std::string& path, SliceAxes* axes) {
   NiftiVolume volume;
   const ReadStatus status = TryReadNifti(path.c_str(), &volume);
   EXPECT_TRUE(status.ok()) << status.message;
-  EXPECT_TRUE(volume.has_anatomy);
-  EXPECT_EQ(OrientationLetters(volume.anatomy), "LPS");
-  *axes = SliceAxesFromAnatomy(volume.anatomy);
+  EXPECT_TRUE(volume.header.has_anatomy);
+  EXPECT_EQ(OrientationLetters(volume.header.anatomy), "LPS");
+  *axes = SliceAxesFromAnatomy(volume.header.anatomy);
   return volume.scene;
 }
 
@@ -208,6 +218,25 @@ TEST_P(SampleVolumeTest, DarkGapLiesOnTheStatedPlane) {
     EXPECT_GT(hi - lo, 0.9 * 0.6 * size[axis]) << "axis " << axis;
   }
   DestroyScene(scene);
+}
+
+// The known marking: five lines of the point file's form, every end point on the stated plane (to
+// the six decimals written) and inside the volume.
+TEST_P(SampleVolumeTest, KnownMarkingLiesOnTheStatedPlane) {
+  const SampleCase& sample = GetParam();
+  const Plane plane = ReadPlane(sample);
+  std::vector<PointFileLine> lines;
+  const ReadStatus status = ReadPointFile(kSamplesDir + "/" + sample.known, &lines);
+  ASSERT_TRUE(status.ok()) << status.message;
+  EXPECT_EQ(lines.size(), 5u);
+  for (const VoxelPoint& v : PointFileEndPoints(lines)) {
+    const double p[3] = {v.x, v.y, v.z};
+    EXPECT_LT(std::fabs(SignedDistance(plane, p)), 1e-5) << v.x << " " << v.y << " " << v.z;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(p[i], 0);
+      EXPECT_LE(p[i], sample.size[i] - 1);
+    }
+  }
 }
 
 // The automatic proposal, as the G key places it on 20 slices over the whole volume: every end

@@ -1,0 +1,119 @@
+#include "marking/points/point_file.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "marking/points/fixed_format.h"
+
+void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stored,
+                   VoxelPoint* upper, VoxelPoint* lower) {
+  double xyz[3];
+  SliceToStored(axes, stored, line.upper_col, line.upper_row, line.slice, xyz);
+  *upper = VoxelPoint{xyz[0], xyz[1], xyz[2]};
+  SliceToStored(axes, stored, line.lower_col, line.lower_row, line.slice, xyz);
+  *lower = VoxelPoint{xyz[0], xyz[1], xyz[2]};
+}
+
+namespace {
+
+// The runs and the stored size of a volume marked in one of the two original orientations. An
+// axial volume of stored size X x Y x Z was re-sliced into Y x Z x X for marking.
+void OrientationRuns(int orientation, MarkedVolumeSize size, SliceAxes* axes, StoredSize* stored) {
+  if (orientation == kOrientationAxial) {
+    *axes = AxialSliceAxes();
+    *stored = StoredSize{{size.zsize, size.xsize, size.ysize}};
+  } else {
+    *axes = SagittalSliceAxes();
+    *stored = StoredSize{{size.xsize, size.ysize, size.zsize}};
+  }
+}
+
+}  // namespace
+
+void LineEndVoxels(const SliceLine& line, int orientation, MarkedVolumeSize size, VoxelPoint* upper,
+                   VoxelPoint* lower) {
+  SliceAxes axes;
+  StoredSize stored;
+  OrientationRuns(orientation, size, &axes, &stored);
+  LineEndVoxels(line, axes, stored, upper, lower);
+}
+
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const SliceAxes& axes,
+                                     StoredSize stored) {
+  std::vector<VoxelPoint> points;
+  points.reserve(count > 0 ? 2 * static_cast<size_t>(count) : 0);
+  for (int i = 0; i < count; ++i) {
+    VoxelPoint upper, lower;
+    LineEndVoxels(lines[i], axes, stored, &upper, &lower);
+    points.push_back(upper);
+    points.push_back(lower);
+  }
+  return points;
+}
+
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
+                                     MarkedVolumeSize size) {
+  SliceAxes axes;
+  StoredSize stored;
+  OrientationRuns(orientation, size, &axes, &stored);
+  return MarkedVoxels(lines, count, axes, stored);
+}
+
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& s, const char* tail) {
+  const size_t n = std::strlen(tail);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PointFileName(const std::string& volume_path) {
+  for (const char* gzipped : {".nii.gz", ".hdr.gz", ".img.gz"}) {
+    if (EndsWithIgnoringCase(volume_path, gzipped))
+      return volume_path.substr(0, volume_path.size() - std::strlen(gzipped)) + "_msp.txt";
+  }
+  const size_t slash = volume_path.rfind('/');
+  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t name_length = volume_path.size() - name_start;
+  const size_t cut = name_length < 4 ? name_length : 4;
+  return volume_path.substr(0, volume_path.size() - cut) + "_msp.txt";
+}
+
+namespace {
+
+void AppendPoint(std::string* out, const VoxelPoint& p) {
+  AppendFixed(out, p.x, 6);
+  out->push_back(' ');
+  AppendFixed(out, p.y, 6);
+  out->push_back(' ');
+  AppendFixed(out, p.z, 6);
+}
+
+}  // namespace
+
+std::string FormatPointFile(const SliceLine* lines, int count, int orientation,
+                            MarkedVolumeSize size) {
+  SliceAxes axes;
+  StoredSize stored;
+  OrientationRuns(orientation, size, &axes, &stored);
+  return FormatPointFile(lines, count, axes, stored);
+}
+
+std::string FormatPointFile(const SliceLine* lines, int count, const SliceAxes& axes,
+                            StoredSize stored) {
+  std::string text = std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    VoxelPoint upper, lower;
+    LineEndVoxels(lines[i], axes, stored, &upper, &lower);
+    AppendPoint(&text, upper);
+    text.append(" \t ");
+    AppendPoint(&text, lower);
+    text.push_back('\n');
+  }
+  return text;
+}

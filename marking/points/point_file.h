@@ -1,0 +1,55 @@
+#pragma once
+// The point file: the two end points of every marked line as voxel coordinates of the volume as
+// it was read from disk, written as text beside the volume.
+#include <string>
+#include <vector>
+
+#include "marking/volume/slice_axes.h"
+#include "marking/lines/slice_line.h"
+
+struct VoxelPoint {
+  double x;
+  double y;
+  double z;
+};
+
+// Sizes of the volume being marked (after any re-slicing).
+struct MarkedVolumeSize {
+  int xsize;
+  int ysize;
+  int zsize;
+};
+
+// The end points of `line` as voxels of the volume as read. Sagittal: (row, slice, col). Axial,
+// where the marked volume was re-sliced into sagittal order: (zsize - col - 1, row,
+// ysize - slice - 1) with the marked volume's sizes, which undoes the re-slicing.
+void LineEndVoxels(const SliceLine& line, int orientation, MarkedVolumeSize size, VoxelPoint* upper,
+                   VoxelPoint* lower);
+
+// The end points of `line` as voxels of the volume as stored (of size `stored`), marked through
+// `axes`: SliceToStored of (col, row, slice) for each end point. The orientation form above is
+// this with the sagittal or axial runs.
+void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stored,
+                   VoxelPoint* upper, VoxelPoint* lower);
+
+// All end points of lines[0..count-1], upper then lower for each line, in that order.
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, int orientation,
+                                     MarkedVolumeSize size);
+std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const SliceAxes& axes,
+                                     StoredSize stored);
+
+// The point file's name for a volume: the path with its last four characters replaced by
+// "_msp.txt" (/data/p01.hdr -> /data/p01_msp.txt, /data/resultscn -> /data/resul_msp.txt). A
+// gzipped NIfTI name loses its whole double extension: /data/head.nii.gz -> /data/head_msp.txt,
+// as /data/head.nii does by the four-character rule.
+// Never more than the file name is removed, so the point file always lands in the volume's folder:
+// /data/abc gives /data/_msp.txt.
+std::string PointFileName(const std::string& volume_path);
+
+// The file's text: "count\n", then per line "ux uy uz \t lx ly lz\n" with six decimals and a
+// point as decimal separator whatever the locale.
+std::string FormatPointFile(const SliceLine* lines, int count, int orientation,
+                            MarkedVolumeSize size);
+// The same text for a volume marked through `axes`.
+std::string FormatPointFile(const SliceLine* lines, int count, const SliceAxes& axes,
+                            StoredSize stored);

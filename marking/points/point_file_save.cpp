@@ -1,0 +1,30 @@
+#include "marking/points/point_file_save.h"
+
+namespace {
+
+WriteOutcome WritePointFile(const std::string& volume_path, const std::string& text,
+                            const FileIdentity* expected, FileIdentity* written,
+                            std::string* written_path, std::string* error) {
+  const std::string path = PointFileName(volume_path);
+  ReplaceOptions options;
+  options.expected = expected;
+  const WriteOutcome outcome = WriteFileReplacing(path, text, options, written, error);
+  if (outcome == WriteOutcome::kWritten) *written_path = path;
+  return outcome;
+}
+
+}  // namespace
+
+WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                           int orientation, MarkedVolumeSize size, const FileIdentity* expected,
+                           FileIdentity* written, std::string* written_path, std::string* error) {
+  return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size), expected,
+                        written, written_path, error);
+}
+
+WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
+                           const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
+                           FileIdentity* written, std::string* written_path, std::string* error) {
+  return WritePointFile(volume_path, FormatPointFile(lines, count, axes, stored), expected, written,
+                        written_path, error);
+}
