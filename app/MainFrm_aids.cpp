@@ -4,6 +4,7 @@
 
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
+#include "marking/lines/proposal_samples.h"
 #include "marking/lines/proposed_lines.h"
 #include "imagecore/msp_proposal.h"
 
@@ -21,11 +22,9 @@ void MainFrm::PlaneCheckBoxClick(wxCommandEvent& WXUNUSED(event)) {
 
 void MainFrm::ProposeMidline() {
   if (!loaded) return;
-  // The proposal reads the volume as stored; the lines are placed through its slice axes.
-  const VolumeSamples samples{scn->values,
-                              1,
-                              {scn->stored.size[0], scn->stored.size[1], scn->stored.size[2]},
-                              {scn->dx, scn->dy, scn->dz}};
+  // The proposal reads the volume as stored, as the command line's propose does; the lines are
+  // placed through its slice axes.
+  const VolumeSamples samples = ProposalSamples(*scn);
   MidPlaneProposal proposal;
   bool placed;
   {
