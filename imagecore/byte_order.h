@@ -7,3 +7,4 @@ constexpr bool kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
 
 inline uint16_t SwapBytes16(uint16_t v) { return __builtin_bswap16(v); }
 inline uint32_t SwapBytes32(uint32_t v) { return __builtin_bswap32(v); }
+inline uint64_t SwapBytes64(uint64_t v) { return __builtin_bswap64(v); }

@@ -27,6 +27,12 @@ extern AnalyzeHeader hdr;
 // waiting on it. Status 2 on every failure.
 ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header);
 
+// Writes the 348-byte header that `header` describes at `path`: sizeof_hdr, dim[0..4], datatype,
+// bitpix and the three voxel sizes in the byte order header.big_endian names, every other byte 0.
+// False when the file cannot be written (its close included). The one writer of Analyze headers,
+// for the sample volumes, the tests, the benchmarks and the fuzz corpus.
+bool WriteAnalyzeHeader(const char* path, const AnalyzeHeader& header);
+
 // Writes the SCN file `out_path` with `bits` per sample from the image file beside `hdr_path`
 // (extension img, IMG or Img), whose layout `header` describes. An output that is the header or
 // the image file itself (links included) is refused before anything is opened for writing. A

@@ -5,14 +5,13 @@
 #include "imagecore/error.h"
 #include "imagecore/regular_file.h"
 #include "import/analyze.h"
+#include "import/analyze_header_layout.h"
 #include "import/fio.h"
 #include "import/import_failure.h"
 
 AnalyzeHeader hdr;
 
 namespace {
-
-constexpr int kAnalyzeHeaderSize = 348;
 
 // Room for the SCN text header ahead of the samples when checking that byte offsets fit a long.
 constexpr std::int64_t kScnHeaderAllowance = 256;
@@ -47,20 +46,22 @@ ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header) {
 
   AnalyzeHeader h{};
   int order = 0;
-  h.sizeof_hdr = fio_abs_read_32(fp, 0, order);
-  if (h.sizeof_hdr != kAnalyzeHeaderSize) {
+  h.sizeof_hdr = fio_abs_read_32(fp, kAnalyzeSizeofHdrAt, order);
+  if (h.sizeof_hdr != kAnalyzeHeaderBytes) {
     order = 1;
-    h.sizeof_hdr = fio_abs_read_32(fp, 0, order);
+    h.sizeof_hdr = fio_abs_read_32(fp, kAnalyzeSizeofHdrAt, order);
   }
-  if (h.sizeof_hdr != kAnalyzeHeaderSize) {
+  if (h.sizeof_hdr != kAnalyzeHeaderBytes) {
     std::fclose(fp);
     return ImportFailed(2, "** This is not an Analyze header.");
   }
 
-  h.datatype = fio_abs_read_16(fp, 70, order);
-  h.bitpix = fio_abs_read_16(fp, 72, order);
-  for (int i = 0; i < 5; ++i) h.dim[i] = fio_abs_read_16(fp, 40 + 2 * i, order);
-  for (int i = 0; i < 3; ++i) h.pixdim[i] = fio_abs_read_float32(fp, 80 + 4 * i, order);
+  h.datatype = fio_abs_read_16(fp, kAnalyzeDatatypeAt, order);
+  h.bitpix = fio_abs_read_16(fp, kAnalyzeBitpixAt, order);
+  for (int i = 0; i < 5; ++i) h.dim[i] = fio_abs_read_16(fp, kAnalyzeDimAt + 2 * i, order);
+  for (int i = 0; i < 3; ++i) {
+    h.pixdim[i] = fio_abs_read_float32(fp, kAnalyzeVoxelSizesAt + 4 * i, order);
+  }
   std::fclose(fp);
 
   if (h.dim[0] == 4 && h.dim[4] != 1) {
@@ -79,6 +80,24 @@ ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header) {
   h.big_endian = order;
   *header = h;
   return ReadStatus::Ok();
+}
+
+bool WriteAnalyzeHeader(const char* path, const AnalyzeHeader& header) {
+  FILE* fp = std::fopen(path, "wb");
+  if (fp == nullptr) return false;
+  const int order = header.big_endian;
+  bool ok = fio_write_zeroes(fp, kAnalyzeHeaderBytes) == 0 &&
+            fio_abs_write_32(fp, kAnalyzeSizeofHdrAt, order, header.sizeof_hdr) == 0 &&
+            fio_abs_write_16(fp, kAnalyzeDatatypeAt, order, header.datatype) == 0 &&
+            fio_abs_write_16(fp, kAnalyzeBitpixAt, order, header.bitpix) == 0;
+  for (int i = 0; i < 5; ++i) {
+    ok = ok && fio_abs_write_16(fp, kAnalyzeDimAt + 2 * i, order, header.dim[i]) == 0;
+  }
+  for (int i = 0; i < 3; ++i) {
+    ok = ok && fio_abs_write_float32(fp, kAnalyzeVoxelSizesAt + 4 * i, order, header.pixdim[i]) == 0;
+  }
+  // The fields reach the disk only here, so a failed close is a failed write.
+  return std::fclose(fp) == 0 && ok;
 }
 
 void read_hdr(const char* hdr_path, int /*bits*/) {

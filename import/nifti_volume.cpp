@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include "imagecore/byte_order.h"
 
 namespace {
 
@@ -32,12 +35,15 @@ bool ReadHeaderFacts(const char* path, HeaderFacts* facts) {
   void* raw = nifti_read_header(path, &version, 0);
   if (raw == nullptr) return false;
   bool known = true;
+  // The header comes as stored; one written in the other byte order is put in the host's first.
   if (version == 2) {
-    const nifti_2_header* h = static_cast<const nifti_2_header*>(raw);
+    nifti_2_header* h = static_cast<nifti_2_header*>(raw);
+    if (h->sizeof_hdr != static_cast<int>(sizeof *h)) nifti_swap_as_nifti2(h);
     for (int i = 0; i < 8; ++i) facts->dim[i] = h->dim[i];
     facts->datatype = h->datatype;
   } else if (version == 1) {
-    const nifti_1_header* h = static_cast<const nifti_1_header*>(raw);
+    nifti_1_header* h = static_cast<nifti_1_header*>(raw);
+    if (h->sizeof_hdr != static_cast<int>(sizeof *h)) nifti_swap_as_nifti1(h);
     for (int i = 0; i < 8; ++i) facts->dim[i] = h->dim[i];
     facts->datatype = h->datatype;
   } else {
@@ -176,6 +182,49 @@ NiftiHeader HeaderOf(const nifti_image* nim) {
   return h;
 }
 
+// The library's code for a file stored most significant byte first.
+constexpr int kNiftiBigEndian = 2;
+
+// Reverses the bytes of each of the `count` values of `bytes` at `data`.
+void SwapEach(void* data, int64_t count, int bytes) {
+  auto* p = static_cast<unsigned char*>(data);
+  for (int64_t i = 0; i < count; ++i, p += bytes) {
+    if (bytes == 2) {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      v = SwapBytes16(v);
+      std::memcpy(p, &v, 2);
+    } else if (bytes == 4) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = SwapBytes32(v);
+      std::memcpy(p, &v, 4);
+    } else if (bytes == 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      v = SwapBytes64(v);
+      std::memcpy(p, &v, 8);
+    }
+  }
+}
+
+// The library's rule for floating-point voxels that are not finite (every bit of the exponent
+// set): they read as 0.
+template <typename Bits>
+void ZeroNonFinite(void* data, int64_t count, Bits exponent) {
+  typedef Bits __attribute__((may_alias)) AliasedBits;
+  auto* bits = static_cast<AliasedBits*>(data);
+  // Kept or cleared through a mask, eight at a time, so that the compiler vectorises the loop.
+  auto zero_if_not_finite = [exponent](Bits& b) {
+    b &= Bits{0} - static_cast<Bits>((b & exponent) != exponent);
+  };
+  int64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    for (int j = 0; j < 8; ++j) zero_if_not_finite(bits[i + j]);
+  }
+  for (; i < count; ++i) zero_if_not_finite(bits[i]);
+}
+
 // The refusal of a read of the voxels that stopped short.
 ReadStatus ShortRead(const std::string& name, const std::string& image) {
   const std::string damage = GzipDamage(image.c_str());
@@ -250,8 +299,13 @@ ReadStatus NiftiVoxels::Read(void* out, int64_t bytes) {
       return ShortRead(s.name, s.image);
     }
   }
-  // The library reads, swaps the bytes to the host's order and repairs non-finite floats.
-  if (nifti_read_buffer(s.file, out, bytes, s.nim) != bytes) return ShortRead(s.name, s.image);
+  if (static_cast<int64_t>(znzread(out, 1, static_cast<size_t>(bytes), s.file)) != bytes)
+    return ShortRead(s.name, s.image);
+  const int64_t count = bytes / s.nim->nbyper;
+  // In the host's byte order, as the library's own read gives them.
+  if ((s.nim->byteorder == kNiftiBigEndian) != kHostIsBigEndian) SwapEach(out, count, s.nim->nbyper);
+  if (s.nim->datatype == DT_FLOAT32) ZeroNonFinite<uint32_t>(out, count, 0x7F800000u);
+  if (s.nim->datatype == DT_FLOAT64) ZeroNonFinite<uint64_t>(out, count, 0x7FF0000000000000u);
   return ReadStatus::Ok();
 }
 

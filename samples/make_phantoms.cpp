@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "imagecore/scn_file.h"
+#include "import/analyze.h"
+#include "import/analyze_header_layout.h"
 #include "import/fio.h"
 #include "marking/lines/proposed_lines.h"
 #include "marking/lines/slice_placement.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr int kAnalyzeHeaderSize = 348;
 constexpr int kDatatypeSignedShort = 4;
 
 bool WritePlane(const std::string& path, const MidlinePlane& p) {
@@ -52,18 +53,10 @@ bool WriteKnownMarking(const std::string& path, const MidlinePlane& p, const Sli
   return std::fclose(f) == 0 && ok;
 }
 
-bool WriteAnalyzeHeader(const std::string& path, const Scene* s) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  bool ok = fio_write_zeroes(f, kAnalyzeHeaderSize) == 0;
-  ok = ok && fio_abs_write_32(f, 0, 0, kAnalyzeHeaderSize) == 0;
-  const int dims[5] = {3, s->xsize, s->ysize, s->zsize, 1};
-  for (int i = 0; i < 5; ++i) ok = ok && fio_abs_write_16(f, 40 + 2 * i, 0, dims[i]) == 0;
-  ok = ok && fio_abs_write_16(f, 70, 0, kDatatypeSignedShort) == 0;
-  ok = ok && fio_abs_write_16(f, 72, 0, 16) == 0;
-  const float pixdim[3] = {s->dx, s->dy, s->dz};
-  for (int i = 0; i < 3; ++i) ok = ok && fio_abs_write_float32(f, 80 + 4 * i, 0, pixdim[i]) == 0;
-  return std::fclose(f) == 0 && ok;
+bool WritePhantomHeader(const std::string& path, const Scene* s) {
+  const AnalyzeHeader header{kAnalyzeHeaderBytes, 16, {3, s->xsize, s->ysize, s->zsize, 1},
+                             {s->dx, s->dy, s->dz}, 0, kDatatypeSignedShort};
+  return WriteAnalyzeHeader(path.c_str(), header);
 }
 
 // The import turns rows upside down within each slice, so they are stored flipped here to read
@@ -119,7 +112,7 @@ int main(int argc, char** argv) {
 
   const float axial_voxel[3] = {0.9375f, 0.9375f, 1.5f};
   Phantom axial = MakeAxialPhantom(112, 128, 80, 2, axial_voxel);
-  ok = ok && WriteAnalyzeHeader(dir + "/phantom_axial.hdr", axial.scene);
+  ok = ok && WritePhantomHeader(dir + "/phantom_axial.hdr", axial.scene);
   ok = ok && WriteAnalyzeImage(dir + "/phantom_axial.img", axial.scene);
   ok = ok && WritePlane(dir + "/phantom_axial_plane.txt", axial.plane);
   ok = ok && WriteKnownMarking(dir + "/phantom_axial_known_msp.txt", axial.plane, AxialSliceAxes(),

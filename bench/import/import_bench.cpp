@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "analyze_volume_header.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "import/analyze.h"
-#include "import/fio.h"
 
 namespace {
 
@@ -32,17 +32,9 @@ std::string PathIn(const char* name) {
 // A side^3 pair of signed 16-bit samples in the given byte order, written a row at a time so
 // that writing it leaves no large allocation behind.
 bool WritePair(const char* stem, int big_endian, int side = kSide) {
-  const std::string header_path = PathIn(stem) + ".hdr";
-  FILE* hdr = std::fopen(header_path.c_str(), "wb");
-  if (hdr == nullptr) return false;
-  fio_write_zeroes(hdr, 348);
-  fio_abs_write_32(hdr, 0, big_endian, 348);
-  const int dims[5] = {3, side, side, side, 1};
-  for (int i = 0; i < 5; ++i) fio_abs_write_16(hdr, 40 + 2 * i, big_endian, dims[i]);
-  fio_abs_write_16(hdr, 70, big_endian, 4);
-  fio_abs_write_16(hdr, 72, big_endian, 16);
-  for (int i = 0; i < 3; ++i) fio_abs_write_float32(hdr, 80 + 4 * i, big_endian, 1.0f);
-  if (std::fclose(hdr) != 0) return false;
+  if (!WriteSigned16AnalyzeHeader(PathIn(stem) + ".hdr", side, side, side, big_endian)) {
+    return false;
+  }
 
   FILE* img = std::fopen((PathIn(stem) + ".img").c_str(), "wb");
   if (img == nullptr) return false;

@@ -17,13 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "marking/open/volume_for_marking.h"
 #include "marking/volume/display_window.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/volume/slice_set.h"
-#include "marking/open/stretched_read.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
-#include "import/nifti_volume.h"
 #include "peak_growth.h"
 #include "samples/nifti_writer.h"
 
@@ -36,11 +35,13 @@ struct BenchVolume {
   int bytes_per_voxel;
 };
 
+// Each file has a base name of its own: given head.nii.gz, the library's read takes head.nii when
+// it lies beside it, and the baseline would then be the wrong file.
 const BenchVolume kVolumes[] = {
     {"int16_256.nii", {256, 256, 256}, DT_INT16, 2},
-    {"int16_256.nii.gz", {256, 256, 256}, DT_INT16, 2},
+    {"int16_256_gz.nii.gz", {256, 256, 256}, DT_INT16, 2},
     {"float32_512x512x300.nii", {512, 512, 300}, DT_FLOAT32, 4},
-    {"float32_512x512x300.nii.gz", {512, 512, 300}, DT_FLOAT32, 4},
+    {"float32_512x512x300_gz.nii.gz", {512, 512, 300}, DT_FLOAT32, 4},
 };
 constexpr int kVolumeCount = sizeof kVolumes / sizeof kVolumes[0];
 
@@ -85,17 +86,14 @@ std::string VolumePath(int index) {
 
 // Everything the open does up to the first slice's picture, except the dialogs.
 void OpenToFirstSlice(const std::string& path) {
-  NiftiVolume nifti;
-  if (!TryReadNifti(path.c_str(), &nifti).ok()) std::abort();
-  MarkedVolume* volume = nullptr;
-  if (!MarkedVolumeFromScene(nifti.scene, &volume).ok()) std::abort();
-  DestroyScene(nifti.scene);
-  SetMarkedSliceAxes(volume, SliceAxesFromAnatomy(nifti.header.anatomy));
+  OpenedVolume opened;
+  if (!ReadVolumeForMarking(path, nullptr, &opened).ok()) std::abort();
+  MarkedVolume* volume = opened.volume.get();
+  SetMarkedSliceAxes(volume, opened.header_axes);
   const DisplayWindow window = ComputeDisplayWindow(MarkedRobustMaximum(volume, 0.1), 0, 0);
   Image* first = StretchedMarkedSlice(volume, 0, window);
   benchmark::DoNotOptimize(first->data);
   DestroyImage(first);
-  DestroyMarkedVolume(volume);
 }
 
 void LibraryRead(const std::string& path) {
@@ -138,7 +136,7 @@ int RunPeakMemory() {
     const double library = PeakGrowthInChild(LibraryRead, path);
     const double open = PeakGrowthInChild(OpenToFirstSlice, path);
     if (library < 0 || open < 0) return 1;
-    std::printf("  %-28s voxels %7.1f MiB   library alone %7.1f MiB = %.2f x   open to first "
+    std::printf("  %-30s voxels %7.1f MiB   library alone %7.1f MiB = %.2f x   open to first "
                 "slice %7.1f MiB = %.2f x\n",
                 kVolumes[i].name, voxels, library, library / voxels, open, open / voxels);
   }
@@ -154,7 +152,7 @@ class SummaryReporter : public FastestReporter {
       if (!Has("BM_LibraryRead" + arg) || !Has("BM_OpenToFirstSlice" + arg)) continue;
       const double library = Fastest("BM_LibraryRead" + arg);
       const double open = Fastest("BM_OpenToFirstSlice" + arg);
-      std::printf("  %-28s library %8.1f ms  open %8.1f ms = %5.2f x\n", kVolumes[i].name,
+      std::printf("  %-30s library %8.1f ms  open %8.1f ms = %5.2f x\n", kVolumes[i].name,
                   library * 1e3, open * 1e3, open / library);
     }
   }

@@ -9,22 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "imagecore/byte_order.h"
-#include "imagecore/intensity.h"
+#include "marking/open/value_stretch.h"
 
 namespace {
 
 // Samples per block: small enough that a block and its converted values stay in cache.
 constexpr int kBlockSamples = 1 << 17;
-
-// The converted samples are little-endian 16-bit values, read in place through a type that may
-// alias the byte buffer, so that the loops over them are vectorised.
-typedef uint16_t __attribute__((may_alias)) AliasedValue16;
-
-inline uint16_t Value16(const unsigned char* converted, int i) {
-  const uint16_t v = reinterpret_cast<const AliasedValue16*>(converted)[i];
-  return kHostIsBigEndian ? SwapBytes16(v) : v;
-}
 
 struct FreeBytes {
   void operator()(unsigned char* p) const { std::free(p); }
@@ -124,52 +114,11 @@ bool FindValueMaximum(SampleBlocks& blocks, const VolumeMaximum& stored_maximum,
   return true;
 }
 
-// The stretched byte of every 16-bit value up to the maximum (no value lies above it), by the one
-// stretch rule of the image core.
-std::vector<unsigned char> StretchTable(int maximum) {
-  std::vector<int> values(static_cast<size_t>(maximum) + 1);
-  for (int v = 0; v <= maximum; ++v) values[v] = v;
-  LinearStretchValues(values.data(), values.data(), maximum + 1, 0, maximum, 0, 255);
-  return std::vector<unsigned char>(values.begin(), values.end());
-}
-
-// Writes the stretched bytes of `n` converted values to `out` and counts them, in four tables so
-// that runs of equal values do not wait on one counter.
-void StretchRun(const unsigned char* converted, int n, const unsigned char* table,
-                unsigned char* out, uint32_t (*counts)[256]) {
-  uint32_t* c0 = counts[0];
-  uint32_t* c1 = counts[1];
-  uint32_t* c2 = counts[2];
-  uint32_t* c3 = counts[3];
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const unsigned char b0 = table[Value16(converted, i)];
-    const unsigned char b1 = table[Value16(converted, i + 1)];
-    const unsigned char b2 = table[Value16(converted, i + 2)];
-    const unsigned char b3 = table[Value16(converted, i + 3)];
-    out[i] = b0;
-    out[i + 1] = b1;
-    out[i + 2] = b2;
-    out[i + 3] = b3;
-    ++c0[b0];
-    ++c1[b1];
-    ++c2[b2];
-    ++c3[b3];
-  }
-  for (; i < n; ++i) {
-    const unsigned char b = table[Value16(converted, i)];
-    out[i] = b;
-    ++c0[b];
-  }
-}
-
 bool WriteStretched(SampleBlocks& blocks, const StoredSamples& samples,
-                    const VolumeMaximum& stored_maximum, const unsigned char* table,
+                    const VolumeMaximum& stored_maximum, ValueStretch& stretch,
                     MarkedVolume* volume) {
   const int64_t columns = samples.size.size[0];
   const int64_t rows = samples.size.size[1];
-  // Each table counts at most a quarter of the voxels plus one row, well within 32 bits.
-  uint32_t counts[4][256] = {};
   for (int64_t first = 0; first < blocks.count(); first += kBlockSamples) {
     const int n = static_cast<int>(std::min<int64_t>(kBlockSamples, blocks.count() - first));
     if (!blocks.Read(first, n)) return false;
@@ -182,14 +131,12 @@ bool WriteStretched(SampleBlocks& blocks, const StoredSamples& samples,
       const int run = static_cast<int>(std::min<int64_t>(n - done, columns - x));
       const int64_t y = row % rows;
       const int64_t target_row = samples.flip_rows ? row - y + (rows - 1 - y) : row;
-      StretchRun(blocks.data() + 2 * static_cast<int64_t>(done), run, table,
-                 volume->values + target_row * columns + x, counts);
+      stretch.Values16(blocks.data() + 2 * static_cast<int64_t>(done), run,
+                       volume->values + target_row * columns + x);
       done += run;
     }
   }
-  for (int b = 0; b < 256; ++b) {
-    volume->counts[b] = int64_t{counts[0][b]} + counts[1][b] + counts[2][b] + counts[3][b];
-  }
+  stretch.CountsInto(volume);
   return true;
 }
 
@@ -211,10 +158,12 @@ ReadStatus ReadStretchedSamples(const StoredSamples& samples, MarkedVolume** vol
   }
   VolumeMaximum stored_maximum;
   int maximum = 0;
-  const bool read =
-      (!wide || FindStoredMaximum(blocks, samples.kind, samples.swap, &stored_maximum)) &&
-      FindValueMaximum(blocks, stored_maximum, &maximum) &&
-      WriteStretched(blocks, samples, stored_maximum, StretchTable(maximum).data(), result);
+  bool read = (!wide || FindStoredMaximum(blocks, samples.kind, samples.swap, &stored_maximum)) &&
+              FindValueMaximum(blocks, stored_maximum, &maximum);
+  if (read) {
+    ValueStretch stretch(maximum);
+    read = WriteStretched(blocks, samples, stored_maximum, stretch, result);
+  }
   if (!read) {
     DestroyMarkedVolume(result);
     return ReadFailure();
@@ -236,14 +185,14 @@ ReadStatus MarkedVolumeFromScene(const Scene* scene, MarkedVolume** volume) {
   const int64_t n = int64_t{scene->xsize} * scene->ysize * scene->zsize;
   int maximum = 0;
   for (int64_t i = 0; i < n; ++i) maximum = std::max(maximum, scene->data[i]);
+  ValueStretch stretch(maximum);
   std::vector<int> block(kBlockSamples);
   for (int64_t first = 0; first < n; first += kBlockSamples) {
     const int count = static_cast<int>(std::min<int64_t>(kBlockSamples, n - first));
-    LinearStretchValues(scene->data + first, block.data(), count, 0, maximum, 0, 255);
-    for (int i = 0; i < count; ++i)
-      result->values[first + i] = static_cast<unsigned char>(block[i]);
+    std::copy(scene->data + first, scene->data + first + count, block.begin());
+    stretch.Ints(block.data(), count, result->values + first);
   }
-  CountMarkedValues(result);
+  stretch.CountsInto(result);
   *volume = result;
   return ReadStatus::Ok();
 }

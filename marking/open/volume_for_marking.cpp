@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "import/nifti_volume.h"
 #include "marking/open/marked_volume_open.h"
+#include "marking/open/nifti_marked_read.h"
 
 namespace {
 
@@ -24,25 +24,23 @@ std::string OrientationNote(const AnatomicalAxes& anatomy) {
   return note;
 }
 
-ReadStatus ReadNiftiForMarking(const std::string& path, OpenedVolume* out) {
-  NiftiVolume nifti;
-  ReadStatus status = TryReadNifti(path.c_str(), &nifti);
-  if (!status.ok()) return status;
+ReadStatus ReadNiftiForMarking(const std::string& path, const ReadProgress& progress,
+                               OpenedVolume* out) {
   MarkedVolume* volume = nullptr;
-  status = MarkedVolumeFromScene(nifti.scene, &volume);
-  DestroyScene(nifti.scene);
+  NiftiHeader header;
+  ValueMapping values;
+  const ReadStatus status = ReadMarkedNifti(path.c_str(), progress, &volume, &header, &values);
   if (!status.ok()) return status;
   out->volume.reset(volume);
 
-  const NiftiHeader& header = nifti.header;
   out->has_affine = header.has_affine;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) out->affine[r][c] = header.affine[r][c];
   if (header.volume_count > 1)
     out->notes.push_back(Formatted("4-D volume: showing volume 1 of %lld", header.volume_count));
-  if (!nifti.values.exact) {
-    out->notes.push_back(Formatted("Values %g to %g shown as 0 to %d", nifti.values.low,
-                                   nifti.values.high, kMappedMaximum));
+  if (!values.exact) {
+    out->notes.push_back(Formatted("Values %g to %g shown as 0 to %d", values.low, values.high,
+                                   kMappedMaximum));
   }
   if (header.has_anatomy) {
     out->orientation_given = true;
@@ -69,7 +67,7 @@ ReadStatus ReadVolumeForMarking(const std::string& path, const ReadProgress& pro
       status = ReadMarkedAnalyze(path.c_str(), &volume, progress);
       break;
     case VolumeKind::kNifti:
-      status = ReadNiftiForMarking(path, &opened);
+      status = ReadNiftiForMarking(path, progress, &opened);
       break;
     case VolumeKind::kUnknown:
       status = ReadStatus::Failed(2, path + " is not a volume Dorvane reads");

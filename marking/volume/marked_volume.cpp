@@ -41,7 +41,7 @@ Image* Gather(const unsigned char* values, int64_t base, int ncols, int64_t colu
 
 }  // namespace
 
-ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume) {
+ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume, int room_per_voxel) {
   *volume = nullptr;
   const int x = stored.size[0], y = stored.size[1], z = stored.size[2];
   if (x < 1 || y < 1 || z < 1) {
@@ -51,11 +51,11 @@ ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume) {
     return ReadStatus::Failed(-1,
                               "Error:Too many elements for a 32-bit count in CreateMarkedVolume");
   }
-  const size_t count = static_cast<size_t>(x) * y * z;
+  const size_t bytes = static_cast<size_t>(x) * y * z * static_cast<size_t>(room_per_voxel);
   auto* record = static_cast<MarkedVolume*>(std::calloc(1, sizeof(MarkedVolume)));
   // Not zero-filled: the readers write every value, and zeroing would touch each page twice.
   auto* values =
-      count <= AllocationLimitBytes() ? static_cast<unsigned char*>(std::malloc(count)) : nullptr;
+      bytes <= AllocationLimitBytes() ? static_cast<unsigned char*>(std::malloc(bytes)) : nullptr;
   if (record == nullptr || values == nullptr) {
     std::free(record);
     std::free(values);
@@ -67,6 +67,14 @@ ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume) {
   SetMarkedSliceAxes(record, SagittalSliceAxes());
   *volume = record;
   return ReadStatus::Ok();
+}
+
+void ShrinkMarkedValues(MarkedVolume* volume) {
+  const size_t count =
+      static_cast<size_t>(volume->stored.size[0]) * volume->stored.size[1] * volume->stored.size[2];
+  // Shrinking in place cannot fail in practice; should it, the larger block is kept.
+  if (auto* shrunk = static_cast<unsigned char*>(std::realloc(volume->values, count)))
+    volume->values = shrunk;
 }
 
 void DestroyMarkedVolume(MarkedVolume*& volume) {

@@ -27,9 +27,13 @@ struct MarkedVolume {
 
 // Returns, in *volume, a new volume of the given stored size owned by the caller, its values not
 // yet set (the caller writes every one), its counts zero and its axes those of the volume used as
-// read. On failure (a size below 1, a voxel count beyond 32-bit signed, memory) *volume is null and
-// the status says why, as the image core's allocators do.
-ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume);
+// read. Its values have room for `room_per_voxel` bytes a voxel, for a reader that uses them as
+// its buffer first and shrinks them after (ShrinkMarkedValues). On failure (a size below 1, a
+// voxel count beyond 32-bit signed, memory) *volume is null and the status says why, as the image
+// core's allocators do.
+ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume, int room_per_voxel = 1);
+// Gives back the room beyond one byte a voxel.
+void ShrinkMarkedValues(MarkedVolume* volume);
 // Releases the volume and sets the caller's pointer to null; null is left alone.
 void DestroyMarkedVolume(MarkedVolume*& volume);
 

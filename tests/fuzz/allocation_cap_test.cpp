@@ -13,6 +13,7 @@
 #include "imagecore/scene.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
+#include "import/analyze_header_layout.h"
 #include "request_probe.h"
 
 namespace {
@@ -94,23 +95,6 @@ TEST_F(AllocationCapDeathTest, SceneSizesWhoseProductWrapsAreRefused) {
               "^Error:Too many elements for a 32-bit count in CreateScene\n$");
 }
 
-// An Analyze header of the given sizes, little-endian 8-bit, with an empty image file beside it.
-std::string AnalyzeHeaderBytes(short x, short y, short z) {
-  std::string header(348, '\0');
-  auto put16 = [&](int offset, short value) {
-    header[offset] = static_cast<char>(value & 0xFF);
-    header[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-  };
-  header[0] = static_cast<char>(348 & 0xFF);
-  header[1] = static_cast<char>(348 >> 8);
-  put16(40, 3);
-  put16(42, x);
-  put16(44, y);
-  put16(46, z);
-  put16(48, 1);
-  put16(72, 8);
-  return header;
-}
 
 void ImportUnderCap(const std::string& header_path, const std::string& output_path) {
   SetAllocationLimitBytes(kLimit);
@@ -120,7 +104,10 @@ void ImportUnderCap(const std::string& header_path, const std::string& output_pa
 // The import converts row by row and never holds the volume, so its guard is the sample count:
 // beyond 32 bits it refuses the header before opening the image file or the output.
 TEST_F(AllocationCapDeathTest, AnalyzeVolumeBeyondCountEndsWithoutTheRequest) {
-  const std::string header_path = WriteFile("volume.hdr", AnalyzeHeaderBytes(32767, 32767, 32767));
+  // Little-endian 8-bit samples, with an empty image file beside the header.
+  const std::string header_path = WriteFile("volume.hdr", "");
+  const AnalyzeHeader header{kAnalyzeHeaderBytes, 8, {3, 32767, 32767, 32767, 1}, {1, 1, 1}, 0, 2};
+  ASSERT_TRUE(WriteAnalyzeHeader(header_path.c_str(), header));
   WriteFile("volume.img", "");
   const std::string output_path = header_path.substr(0, header_path.size() - 3) + "scn";
   EXPECT_EXIT(ImportUnderCap(header_path, output_path), ::testing::ExitedWithCode(2),

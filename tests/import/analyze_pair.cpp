@@ -1,11 +1,14 @@
 #include "analyze_pair.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "import/analyze.h"
+#include "import/analyze_header_layout.h"
 #include "import/fio.h"
 
 namespace {
@@ -27,17 +30,17 @@ void WriteSample(FILE* fp, const AnalyzePair& pair, double value) {
 std::string WriteAnalyzePair(const std::string& dir, const std::string& name,
                              const AnalyzePair& pair) {
   const std::string header_path = dir + "/" + name + ".hdr";
-  FILE* hdr = std::fopen(header_path.c_str(), "wb");
-  if (hdr == nullptr) return header_path;
-  const int order = pair.big_endian;
-  fio_write_zeroes(hdr, 348);
-  fio_abs_write_32(hdr, 0, order, pair.sizeof_hdr);
-  for (int i = 0; i < 5; ++i) fio_abs_write_16(hdr, 40 + 2 * i, order, pair.dim[i]);
-  fio_abs_write_16(hdr, 70, order, pair.datatype);
-  fio_abs_write_16(hdr, 72, order, pair.bitpix);
-  for (int i = 0; i < 3; ++i) fio_abs_write_float32(hdr, 80 + 4 * i, order, pair.pixdim[i]);
-  std::fclose(hdr);
-  if (pair.header_bytes < 348) std::filesystem::resize_file(header_path, pair.header_bytes);
+  AnalyzeHeader header{};
+  header.sizeof_hdr = pair.sizeof_hdr;
+  header.bitpix = pair.bitpix;
+  std::copy(pair.dim, pair.dim + 5, header.dim);
+  std::copy(pair.pixdim, pair.pixdim + 3, header.pixdim);
+  header.big_endian = pair.big_endian;
+  header.datatype = pair.datatype;
+  if (!WriteAnalyzeHeader(header_path.c_str(), header)) return header_path;
+  if (pair.header_bytes < kAnalyzeHeaderBytes) {
+    std::filesystem::resize_file(header_path, pair.header_bytes);
+  }
 
   const std::string image_path = dir + "/" + name + "." + pair.image_extension;
   FILE* img = std::fopen(image_path.c_str(), "wb");

@@ -1,7 +1,7 @@
 #include "import/nifti_volume.h"
 
 #include <gtest/gtest.h>
-#include <nifti1.h>
+#include <nifti2_io.h>
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +16,21 @@
 #include "tests/import/analyze_pair.h"
 
 namespace {
+
+std::vector<char> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename T>
+void Poke(std::vector<char>* bytes, size_t offset, T value) {
+  std::memcpy(bytes->data() + offset, &value, sizeof value);
+}
 
 class NiftiVolumeTest : public ::testing::Test {
  protected:
@@ -125,6 +140,33 @@ TEST_F(NiftiVolumeTest, ValuesThatAreNotFiniteReadAsZero) {
 }
 
 // Every container and both header versions give the same scene, voxel sizes and affine.
+// A file written on a host of the other byte order (header and voxels reversed) reads as the
+// same volume, its values that are not finite repaired after the bytes are put in order.
+TEST_F(NiftiVolumeTest, FileOfTheOtherByteOrderReadsAlike) {
+  const std::vector<double> stored = {-3, 1.5, NAN, 1000, -INFINITY, 0.25, 7, 8, 9, 10, 11, 12};
+  for (int datatype : {DT_INT16, DT_FLOAT32, DT_FLOAT64}) {
+    SCOPED_TRACE(datatype);
+    ASSERT_TRUE(WriteAndRead("native.nii", SmallContents(datatype, stored)).ok());
+    const std::vector<int> native = Voxels();
+
+    std::vector<char> bytes = ReadBytes(Path("native.nii"));
+    nifti_1_header header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    const int bytes_per_voxel = header.bitpix / 8;
+    const size_t offset = static_cast<size_t>(header.vox_offset);
+    nifti_swap_as_nifti1(&header);
+    std::memcpy(bytes.data(), &header, sizeof header);
+    nifti_swap_Nbytes(12, bytes_per_voxel, bytes.data() + offset);
+    WriteBytes(Path("other.nii"), bytes);
+
+    DestroyScene(volume_.scene);
+    volume_ = NiftiVolume{};
+    const ReadStatus status = TryReadNifti(Path("other.nii").c_str(), &volume_);
+    ASSERT_TRUE(status.ok()) << status.message;
+    EXPECT_EQ(Voxels(), native);
+  }
+}
+
 TEST_F(NiftiVolumeTest, SingleFilesAndPairsOfBothVersionsReadAlike) {
   std::vector<double> stored(4 * 3 * 2);
   for (size_t i = 0; i < stored.size(); ++i) stored[i] = 10.0 * i - 50.0;
@@ -215,21 +257,6 @@ TEST_F(NiftiVolumeTest, AffineFromSformElseQformElseNone) {
 }
 
 // ---- Damaged and unreadable files: each refused with its own reason -------------------------
-
-std::vector<char> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <typename T>
-void Poke(std::vector<char>* bytes, size_t offset, T value) {
-  std::memcpy(bytes->data() + offset, &value, sizeof value);
-}
 
 TEST_F(NiftiVolumeTest, DamagedCopiesAreEachRefusedForTheirOwnReason) {
   std::vector<double> stored(16 * 16 * 16);

@@ -58,6 +58,7 @@ TEST_F(MarkedVolumeOpenTest, ScnOfEveryDepthEqualsTheReaderStretched) {
       {"8 bits", [](int i) { return i % 200; }},
       {"16 bits", [](int i) { return i * 97 % 30000; }},
       {"32 bits with negatives", [](int i) { return i * 7919 % 200000 - 50000; }},
+      {"32 bits all negative (every voxel shows black)", [](int i) { return -1 - i; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,162 @@
+#include "marking/open/nifti_marked_read.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "marking/open/value_stretch.h"
+
+namespace {
+
+// Voxels per block: a block, its ints and its bytes stay in cache.
+constexpr int kBlockVoxels = 1 << 16;
+
+ReadStatus NoMemory(const char* path) {
+  return ReadStatus::Failed(2, std::string("Not enough memory to read ") + path);
+}
+
+// Where the voxels of each pass come from, and how far the read has come.
+class VoxelPasses {
+ public:
+  VoxelPasses(NiftiVoxels& voxels, const NiftiHeader& header, const ReadProgress& progress,
+              unsigned char* kept)
+      : voxels_(voxels),
+        progress_(progress),
+        bytes_per_voxel_(header.bytes_per_voxel),
+        kept_(kept),
+        total_bytes_(header.VoxelCount() * header.bytes_per_voxel * (kept ? 1 : 2)) {
+    if (kept_ == nullptr) block_.resize(static_cast<size_t>(kBlockVoxels) * bytes_per_voxel_);
+  }
+
+  // The `n` voxels from voxel `first` on, in the first pass: read from the file, into the kept
+  // voxels when the file is read once.
+  ReadStatus First(int64_t first, int n, const unsigned char** voxels) {
+    unsigned char* into = kept_ ? kept_ + first * bytes_per_voxel_ : block_.data();
+    const ReadStatus status = Read(into, n);
+    *voxels = into;
+    return status;
+  }
+
+  // The same voxels in the second pass: read again, or those kept.
+  ReadStatus Second(int64_t first, int n, const unsigned char** voxels) {
+    if (kept_ != nullptr) {
+      *voxels = kept_ + first * bytes_per_voxel_;
+      return ReadStatus::Ok();
+    }
+    if (first == 0) {
+      const ReadStatus status = voxels_.Rewind();
+      if (!status.ok()) return status;
+    }
+    *voxels = block_.data();
+    return Read(block_.data(), n);
+  }
+
+ private:
+  ReadStatus Read(unsigned char* into, int n) {
+    const int64_t bytes = int64_t{n} * bytes_per_voxel_;
+    const ReadStatus status = voxels_.Read(into, bytes);
+    bytes_read_ += bytes;
+    if (progress_) progress_(bytes_read_, total_bytes_);
+    return status;
+  }
+
+  NiftiVoxels& voxels_;
+  const ReadProgress& progress_;
+  int bytes_per_voxel_;
+  unsigned char* kept_;
+  int64_t total_bytes_;
+  int64_t bytes_read_ = 0;
+  std::vector<unsigned char> block_;
+};
+
+// For samples of 8 or 16 bits, the byte of every bit pattern they can hold, by the conversion and
+// the stretch; empty for wider samples, which are converted block by block.
+std::vector<unsigned char> ByteOfEverySample(const NiftiValueRange& range,
+                                             const ValueMapping& mapping,
+                                             const ValueStretch& stretch, int bits) {
+  if (bits > 16) return {};
+  const int patterns = 1 << bits;
+  std::vector<uint16_t> wide(patterns);
+  std::vector<uint8_t> narrow(bits == 8 ? patterns : 0);
+  for (int p = 0; p < patterns; ++p) {
+    wide[p] = static_cast<uint16_t>(p);
+    if (bits == 8) narrow[p] = static_cast<uint8_t>(p);
+  }
+  const void* samples = bits == 8 ? static_cast<const void*>(narrow.data()) : wide.data();
+  std::vector<int> converted(patterns);
+  ConvertNiftiValues(range, mapping, samples, static_cast<size_t>(patterns), converted.data());
+  std::vector<unsigned char> byte_of(patterns);
+  stretch.Map(converted.data(), patterns, byte_of.data());
+  return byte_of;
+}
+
+ReadStatus ReadBothPasses(VoxelPasses& passes, NiftiValueRange& range, int bytes_per_voxel,
+                          MarkedVolume* volume, ValueMapping* values) {
+  const int64_t count = int64_t{volume->stored.size[0]} * volume->stored.size[1] *
+                        volume->stored.size[2];
+  const unsigned char* voxels = nullptr;
+  for (int64_t first = 0; first < count; first += kBlockVoxels) {
+    const int n = static_cast<int>(std::min<int64_t>(kBlockVoxels, count - first));
+    const ReadStatus status = passes.First(first, n, &voxels);
+    if (!status.ok()) return status;
+    range.Add(voxels, static_cast<size_t>(n));
+  }
+  *values = range.Mapping();
+  ValueStretch stretch(std::max(0, range.Largest()));
+  const int bits = 8 * bytes_per_voxel;
+  const std::vector<unsigned char> byte_of = ByteOfEverySample(range, *values, stretch, bits);
+  std::vector<int> converted(byte_of.empty() ? kBlockVoxels : 0);
+  for (int64_t first = 0; first < count; first += kBlockVoxels) {
+    const int n = static_cast<int>(std::min<int64_t>(kBlockVoxels, count - first));
+    const ReadStatus status = passes.Second(first, n, &voxels);
+    if (!status.ok()) return status;
+    // Kept voxels are overwritten from the front only: byte `first` lies at or before the
+    // block's own voxels, already read.
+    unsigned char* out = volume->values + first;
+    if (!byte_of.empty()) {
+      stretch.Samples(voxels, bits, n, byte_of.data(), out);
+    } else {
+      ConvertNiftiValues(range, *values, voxels, static_cast<size_t>(n), converted.data());
+      stretch.Ints(converted.data(), n, out);
+    }
+  }
+  stretch.CountsInto(volume);
+  return ReadStatus::Ok();
+}
+
+}  // namespace
+
+ReadStatus ReadMarkedNifti(const char* path, const ReadProgress& progress, MarkedVolume** volume,
+                           NiftiHeader* header, ValueMapping* values) {
+  *volume = nullptr;
+  NiftiVoxels voxels;
+  NiftiHeader h;
+  ReadStatus status = voxels.Open(path, &h);
+  if (!status.ok()) return status;
+
+  // A gzip stream is decompressed once, into room for all its voxels that the volume's own
+  // values then take over.
+  const int room = voxels.gzipped() ? h.bytes_per_voxel : 1;
+  MarkedVolume* result = nullptr;
+  if (!CreateMarkedVolume(StoredSize{{h.size[0], h.size[1], h.size[2]}}, &result, room).ok()) {
+    return NoMemory(path);
+  }
+  VoxelPasses passes(voxels, h, progress, voxels.gzipped() ? result->values : nullptr);
+  NiftiValueRange range(h.datatype, h.slope, h.inter);
+  ValueMapping mapping{true, 0.0, 0.0};
+  status = ReadBothPasses(passes, range, h.bytes_per_voxel, result, &mapping);
+  if (!status.ok()) {
+    DestroyMarkedVolume(result);
+    return status;
+  }
+  ShrinkMarkedValues(result);
+  result->dx = h.voxel_size[0];
+  result->dy = h.voxel_size[1];
+  result->dz = h.voxel_size[2];
+  *volume = result;
+  *header = h;
+  *values = mapping;
+  return status;
+}
