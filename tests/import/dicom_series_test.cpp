@@ -104,6 +104,15 @@ TEST_F(DicomSeriesTest, RescaleSlopeAndInterceptFollowTheValueRule) {
   EXPECT_DOUBLE_EQ(volume_.values.low, 0.0);
   EXPECT_DOUBLE_EQ(volume_.values.high, 0.5 * 345);
   EXPECT_EQ(Voxel(volume_.scene, 5, 4, 3), 32767);
+
+  // Each slice by its own slope.
+  s.slope = 1;
+  s.slice_slopes = {1, 3, 1, 2};
+  WriteDicomTestSeries(s);
+  ASSERT_TRUE(Read(s).ok());
+  EXPECT_TRUE(volume_.values.exact);
+  EXPECT_EQ(Voxel(volume_.scene, 5, 4, 1), 3 * (5 + 40 + 100));
+  EXPECT_EQ(Voxel(volume_.scene, 5, 4, 3), 2 * (5 + 40 + 300));
 }
 
 // One head, its landmark at LPS (10, -20, 30), written in several placements and orders: each
@@ -208,19 +217,35 @@ TEST_F(DicomSeriesTest, RefusesEachSeriesTheMarkingCannotTakeWithItsOwnMessage) 
   const struct {
     const char* what;
     std::function<void(DicomTestSeries&)> before;
-    std::function<void(const std::vector<std::string>&)> after;
+    std::function<void(const DicomTestSeries&, const std::vector<std::string>&)> after;
     const char* message;  // after "Series 3 in FOLDER"
   } cases[] = {
       {"PET", [](DicomTestSeries& s) { s.modality = "PT"; }, nullptr,
        " is a PT series; only MR and CT images can be marked"},
-      {"missing slice", nullptr, [](const auto& files) { std::remove(files[1].c_str()); },
+      {"missing slice", nullptr, [](const auto&, const auto& files) { std::remove(files[1].c_str()); },
        " is missing a slice at (0.00, 0.00, 2.00) mm, between IM0.dcm and IM2.dcm"},
       {"cut short", nullptr,
-       [](const auto& files) {
+       [](const auto&, const auto& files) {
          std::string command = "truncate -s -7 '" + files[2] + "'";
          ASSERT_EQ(std::system(command.c_str()), 0);
        },
        "IM2.dcm of Series 3 in FOLDER is damaged or cut short"},
+      {"colour",
+       [](DicomTestSeries& s) {
+         s.photometric = "RGB";
+         s.samples_per_pixel = 3;
+       },
+       nullptr, " holds colour pixel data (RGB), which cannot be shown as a grey volume"},
+      {"other size", nullptr,
+       [](const DicomTestSeries& s, const auto&) {
+         DicomTestSeries other = s;
+         other.rows = 8;
+         other.slices = 1;
+         other.origin[2] = 8;
+         other.file_names = {"IM4.dcm"};
+         WriteDicomTestSeries(other);
+       },
+       " has slices of different sizes (IM4.dcm is 6 x 8, IM0.dcm is 6 x 5)"},
       {"beyond the cap", [](DicomTestSeries&) { SetAllocationLimitBytes(400); }, nullptr,
        " has more voxels (6 x 5 x 4) than this machine can hold (at most 0 MB per volume)"},
   };
@@ -228,7 +253,7 @@ TEST_F(DicomSeriesTest, RefusesEachSeriesTheMarkingCannotTakeWithItsOwnMessage) 
     DicomTestSeries s = Series(c.what);
     if (c.before) c.before(s);
     const std::vector<std::string> files = WriteDicomTestSeries(s);
-    if (c.after) c.after(files);
+    if (c.after) c.after(s, files);
     const ReadStatus status = Read(s);
     SetAllocationLimitBytes(saved_limit_);
     std::string expected = c.message;

@@ -78,8 +78,8 @@ gdcm::DataSet Common(const DicomTestSeries& s, const std::string& sop_class, int
   Put(ds, 0x0020, 0x000d, gdcm::VR::UI, "1.2.826.0.1.3680043.2.1125.9");
   Put(ds, 0x0020, 0x000e, gdcm::VR::UI, s.uid);
   Put(ds, 0x0020, 0x0011, gdcm::VR::IS, s.number);
-  PutUS(ds, 0x0028, 0x0002, 1);
-  Put(ds, 0x0028, 0x0004, gdcm::VR::CS, "MONOCHROME2");
+  PutUS(ds, 0x0028, 0x0002, static_cast<uint16_t>(s.samples_per_pixel));
+  Put(ds, 0x0028, 0x0004, gdcm::VR::CS, s.photometric);
   if (frames > 1) Put(ds, 0x0028, 0x0008, gdcm::VR::IS, std::to_string(frames));
   PutUS(ds, 0x0028, 0x0010, static_cast<uint16_t>(s.rows));
   PutUS(ds, 0x0028, 0x0011, static_cast<uint16_t>(s.columns));
@@ -175,7 +175,8 @@ std::vector<std::string> WriteDicomTestSeries(const DicomTestSeries& s) {
     // Instance numbers that run against the positions: the order must never come from them.
     Put(ds, 0x0020, 0x0013, gdcm::VR::IS, std::to_string(s.slices - k));
     Put(ds, 0x0028, 0x1052, gdcm::VR::DS, Numbers(&s.intercept, 1));
-    Put(ds, 0x0028, 0x1053, gdcm::VR::DS, Numbers(&s.slope, 1));
+    const double slope = k < static_cast<int>(s.slice_slopes.size()) ? s.slice_slopes[k] : s.slope;
+    Put(ds, 0x0028, 0x1053, gdcm::VR::DS, Numbers(&slope, 1));
     std::vector<int16_t> pixels;
     AppendSlice(s, k, &pixels);
     written.push_back(name(k));

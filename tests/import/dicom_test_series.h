@@ -19,6 +19,9 @@ struct DicomTestSeries {
   double pixel_spacing[2] = {1.0, 1.0};    // between rows, between columns
   double slice_gap = 2.0;  // slice k lies k * slice_gap along the normal (negative: against it)
   double slope = 1, intercept = 0;
+  std::vector<double> slice_slopes;  // the slope of slice k when given, else `slope`
+  std::string photometric = "MONOCHROME2";
+  int samples_per_pixel = 1;  // the pixel data hold one sample per pixel whatever this says
   // Stored value of column c, row r of slice k (k in the order of positions above).
   std::function<int(int c, int r, int k)> value = [](int c, int r, int k) {
     return c + 10 * r + 100 * k;
