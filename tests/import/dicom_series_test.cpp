@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/import/analyze_pair.h"
-#include "tests/import/dicom_test_series.h"
+#include "samples/dicom_writer.h"
 
 namespace {
 
@@ -24,14 +24,14 @@ class DicomSeriesTest : public ::testing::Test {
     SetAllocationLimitBytes(saved_limit_);
     RemoveFolder(dir_);
   }
-  DicomTestSeries Series(const std::string& subfolder = "exam") {
-    DicomTestSeries s;
+  DicomSampleSeries Series(const std::string& subfolder = "exam") {
+    DicomSampleSeries s;
     s.folder = dir_ + "/" + subfolder;
     std::filesystem::create_directories(s.folder);
     return s;
   }
   // Lists the folder of `s` and reads its only series.
-  ReadStatus Read(const DicomTestSeries& s) {
+  ReadStatus Read(const DicomSampleSeries& s) {
     std::vector<DicomSeriesEntry> listed;
     ReadStatus status = ListDicomSeries(s.folder, &listed);
     if (!status.ok()) return status;
@@ -64,13 +64,13 @@ TEST_F(DicomSeriesTest, ReadsEveryTransferSyntaxInPositionOrderWhateverTheFileNa
       {"JPEG 2000 lossless", "1.2.840.10008.1.2.4.90"},
   };
   for (const auto& syntax : syntaxes) {
-    DicomTestSeries s = Series(std::string("ts") + syntax.uid);
+    DicomSampleSeries s = Series(std::string("ts") + syntax.uid);
     s.transfer_syntax = syntax.uid;
     // The JPEG 2000 encoder corrupts its heap on pictures of a few pixels.
     s.columns = s.rows = 64;
     // Names that sort against the positions.
     s.file_names = {"d", "c", "b", "a"};
-    WriteDicomTestSeries(s);
+    WriteDicomSampleSeries(s);
     const ReadStatus status = Read(s);
     ASSERT_TRUE(status.ok()) << syntax.name << ": " << status.message;
     Scene* scene = volume_.scene;
@@ -88,17 +88,17 @@ TEST_F(DicomSeriesTest, ReadsEveryTransferSyntaxInPositionOrderWhateverTheFileNa
 }
 
 TEST_F(DicomSeriesTest, RescaleSlopeAndInterceptFollowTheValueRule) {
-  DicomTestSeries s = Series();
+  DicomSampleSeries s = Series();
   s.slope = 2;
   s.intercept = -1024;
-  WriteDicomTestSeries(s);
+  WriteDicomSampleSeries(s);
   ASSERT_TRUE(Read(s).ok());
   EXPECT_TRUE(volume_.values.exact);
   EXPECT_EQ(Voxel(volume_.scene, 5, 4, 3), 2 * (5 + 40 + 300) - 1024);
 
   s.slope = 0.5;
   s.intercept = 0;
-  WriteDicomTestSeries(s);
+  WriteDicomSampleSeries(s);
   ASSERT_TRUE(Read(s).ok());
   EXPECT_FALSE(volume_.values.exact);
   EXPECT_DOUBLE_EQ(volume_.values.low, 0.0);
@@ -108,7 +108,7 @@ TEST_F(DicomSeriesTest, RescaleSlopeAndInterceptFollowTheValueRule) {
   // Each slice by its own slope.
   s.slope = 1;
   s.slice_slopes = {1, 3, 1, 2};
-  WriteDicomTestSeries(s);
+  WriteDicomSampleSeries(s);
   ASSERT_TRUE(Read(s).ok());
   EXPECT_TRUE(volume_.values.exact);
   EXPECT_EQ(Voxel(volume_.scene, 5, 4, 1), 3 * (5 + 40 + 100));
@@ -140,7 +140,7 @@ TEST_F(DicomSeriesTest, OneHeadInEveryPlacementMapsToTheSameScannerPoint) {
        "Orientation from the DICOM headers: PIR (sagittal)"},
   };
   for (const auto& copy : copies) {
-    DicomTestSeries s = Series(copy.name);
+    DicomSampleSeries s = Series(copy.name);
     std::copy(copy.row, copy.row + 3, s.row_direction);
     std::copy(copy.column, copy.column + 3, s.column_direction);
     s.slice_gap = copy.gap;
@@ -151,12 +151,12 @@ TEST_F(DicomSeriesTest, OneHeadInEveryPlacementMapsToTheSameScannerPoint) {
     s.file_names = {"x7", "x1", "x9", "x3"};
     // The landmark is voxel (4, 1) of slice 2 in the written order.
     double at[3];
-    DicomTestSlicePosition(s, 2, at);
+    DicomSampleSlicePosition(s, 2, at);
     for (int i = 0; i < 3; ++i)
       s.origin[i] = landmark[i] - (at[i] - s.origin[i]) - 4 * 1.1 * s.row_direction[i] -
                     1 * 0.9 * s.column_direction[i];
     s.value = [](int c, int r, int k) { return c == 4 && r == 1 && k == 2 ? 900 : 100 + c; };
-    WriteDicomTestSeries(s);
+    WriteDicomSampleSeries(s);
     const ReadStatus status = Read(s);
     ASSERT_TRUE(status.ok()) << copy.name << ": " << status.message;
     const Scene* scene = volume_.scene;
@@ -173,12 +173,12 @@ TEST_F(DicomSeriesTest, OneHeadInEveryPlacementMapsToTheSameScannerPoint) {
 }
 
 TEST_F(DicomSeriesTest, AFolderListsItsImageSeriesAndAFileFindsItsOwn) {
-  DicomTestSeries first = Series();
+  DicomSampleSeries first = Series();
   first.number = "7";
   first.description = "T2 axial";
   first.file_names = {"a1", "a2", "a3", "a4"};
-  WriteDicomTestSeries(first);
-  DicomTestSeries second = first;
+  WriteDicomSampleSeries(first);
+  DicomSampleSeries second = first;
   second.uid = "1.2.826.0.1.3680043.2.1125.2";
   second.number = "2";
   second.description = "T1 sagittal";
@@ -186,7 +186,7 @@ TEST_F(DicomSeriesTest, AFolderListsItsImageSeriesAndAFileFindsItsOwn) {
   second.slices = 3;
   second.rows = 8;
   second.file_names = {"b1", "b2", "b3"};
-  WriteDicomTestSeries(second);
+  WriteDicomSampleSeries(second);
   std::ofstream(first.folder + "/notes.txt") << "not DICOM";
   std::ofstream(first.folder + "/DICOMDIR") << "not an image either";
 
@@ -216,11 +216,11 @@ TEST_F(DicomSeriesTest, AFolderListsItsImageSeriesAndAFileFindsItsOwn) {
 TEST_F(DicomSeriesTest, RefusesEachSeriesTheMarkingCannotTakeWithItsOwnMessage) {
   const struct {
     const char* what;
-    std::function<void(DicomTestSeries&)> before;
-    std::function<void(const DicomTestSeries&, const std::vector<std::string>&)> after;
+    std::function<void(DicomSampleSeries&)> before;
+    std::function<void(const DicomSampleSeries&, const std::vector<std::string>&)> after;
     const char* message;  // after "Series 3 in FOLDER"
   } cases[] = {
-      {"PET", [](DicomTestSeries& s) { s.modality = "PT"; }, nullptr,
+      {"PET", [](DicomSampleSeries& s) { s.modality = "PT"; }, nullptr,
        " is a PT series; only MR and CT images can be marked"},
       {"missing slice", nullptr, [](const auto&, const auto& files) { std::remove(files[1].c_str()); },
        " is missing a slice at (0.00, 0.00, 2.00) mm, between IM0.dcm and IM2.dcm"},
@@ -231,28 +231,28 @@ TEST_F(DicomSeriesTest, RefusesEachSeriesTheMarkingCannotTakeWithItsOwnMessage) 
        },
        "IM2.dcm of Series 3 in FOLDER is damaged or cut short"},
       {"colour",
-       [](DicomTestSeries& s) {
+       [](DicomSampleSeries& s) {
          s.photometric = "RGB";
          s.samples_per_pixel = 3;
        },
        nullptr, " holds colour pixel data (RGB), which cannot be shown as a grey volume"},
       {"other size", nullptr,
-       [](const DicomTestSeries& s, const auto&) {
-         DicomTestSeries other = s;
+       [](const DicomSampleSeries& s, const auto&) {
+         DicomSampleSeries other = s;
          other.rows = 8;
          other.slices = 1;
          other.origin[2] = 8;
          other.file_names = {"IM4.dcm"};
-         WriteDicomTestSeries(other);
+         WriteDicomSampleSeries(other);
        },
        " has slices of different sizes (IM4.dcm is 6 x 8, IM0.dcm is 6 x 5)"},
-      {"beyond the cap", [](DicomTestSeries&) { SetAllocationLimitBytes(400); }, nullptr,
+      {"beyond the cap", [](DicomSampleSeries&) { SetAllocationLimitBytes(400); }, nullptr,
        " has more voxels (6 x 5 x 4) than this machine can hold (at most 0 MB per volume)"},
   };
   for (const auto& c : cases) {
-    DicomTestSeries s = Series(c.what);
+    DicomSampleSeries s = Series(c.what);
     if (c.before) c.before(s);
-    const std::vector<std::string> files = WriteDicomTestSeries(s);
+    const std::vector<std::string> files = WriteDicomSampleSeries(s);
     if (c.after) c.after(s, files);
     const ReadStatus status = Read(s);
     SetAllocationLimitBytes(saved_limit_);

@@ -1,12 +1,12 @@
 #pragma once
-// Small DICOM series for the tests, written through GDCM: a grid of 16-bit voxels placed in the
+// Small DICOM series for the tests and benchmarks, written through GDCM: a grid of 16-bit voxels placed in the
 // patient by an orientation, an origin and spacings, one file per slice or one enhanced multi-frame
 // file, in any transfer syntax GDCM writes.
 #include <functional>
 #include <string>
 #include <vector>
 
-struct DicomTestSeries {
+struct DicomSampleSeries {
   std::string folder;
   std::string uid = "1.2.826.0.1.3680043.2.1125.1";  // Series Instance UID
   std::string number = "3";
@@ -34,11 +34,11 @@ struct DicomTestSeries {
 };
 
 // The LPS position of slice k of `s`.
-void DicomTestSlicePosition(const DicomTestSeries& s, int k, double position[3]);
+void DicomSampleSlicePosition(const DicomSampleSeries& s, int k, double position[3]);
 
-// Writes `s` into its folder (which must exist); returns the files written, or ends the test
+// Writes `s` into its folder (which must exist); returns the files written, or ends the
 // program with a message when GDCM cannot write them.
-std::vector<std::string> WriteDicomTestSeries(const DicomTestSeries& s);
+std::vector<std::string> WriteDicomSampleSeries(const DicomSampleSeries& s);
 
 // Rewrites the DICOM file at `path` in the transfer syntax `uid` (compressing it as GDCM does);
 // false when GDCM cannot.

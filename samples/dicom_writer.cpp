@@ -1,4 +1,4 @@
-#include "tests/import/dicom_test_series.h"
+#include "samples/dicom_writer.h"
 
 #include <gdcmImageChangeTransferSyntax.h>
 #include <gdcmImageReader.h>
@@ -62,12 +62,12 @@ gdcm::DataSet OneElementItem(uint16_t group, uint16_t element, const std::string
 }
 
 void Fail(const std::string& what) {
-  std::fprintf(stderr, "DicomTestSeries: %s\n", what.c_str());
+  std::fprintf(stderr, "WriteDicomSampleSeries: %s\n", what.c_str());
   std::exit(1);
 }
 
 // The common part of every file: patient, study, series and the image's size and format.
-gdcm::DataSet Common(const DicomTestSeries& s, const std::string& sop_class, int frames) {
+gdcm::DataSet Common(const DicomSampleSeries& s, const std::string& sop_class, int frames) {
   gdcm::DataSet ds;
   Put(ds, 0x0008, 0x0016, gdcm::VR::UI, sop_class);
   gdcm::UIDGenerator uid;
@@ -90,7 +90,7 @@ gdcm::DataSet Common(const DicomTestSeries& s, const std::string& sop_class, int
   return ds;
 }
 
-void AppendSlice(const DicomTestSeries& s, int k, std::vector<int16_t>* pixels) {
+void AppendSlice(const DicomSampleSeries& s, int k, std::vector<int16_t>* pixels) {
   for (int r = 0; r < s.rows; ++r)
     for (int c = 0; c < s.columns; ++c) pixels->push_back(static_cast<int16_t>(s.value(c, r, k)));
 }
@@ -113,7 +113,7 @@ void WriteFile(const std::string& path, gdcm::DataSet ds, const std::vector<int1
 
 }  // namespace
 
-void DicomTestSlicePosition(const DicomTestSeries& s, int k, double position[3]) {
+void DicomSampleSlicePosition(const DicomSampleSeries& s, int k, double position[3]) {
   const double* a = s.row_direction;
   const double* b = s.column_direction;
   const double normal[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
@@ -121,7 +121,7 @@ void DicomTestSlicePosition(const DicomTestSeries& s, int k, double position[3])
   for (int i = 0; i < 3; ++i) position[i] = s.origin[i] + k * s.slice_gap * normal[i];
 }
 
-std::vector<std::string> WriteDicomTestSeries(const DicomTestSeries& s) {
+std::vector<std::string> WriteDicomSampleSeries(const DicomSampleSeries& s) {
   std::vector<std::string> written;
   const double spacing[2] = {s.pixel_spacing[0], s.pixel_spacing[1]};
   double orientation[6];
@@ -153,7 +153,7 @@ std::vector<std::string> WriteDicomTestSeries(const DicomTestSeries& s) {
     for (int f = 0; f < s.slices; ++f) {
       const int k = f < static_cast<int>(s.frame_order.size()) ? s.frame_order[f] : f;
       double position[3];
-      DicomTestSlicePosition(s, k, position);
+      DicomSampleSlicePosition(s, k, position);
       gdcm::DataSet frame;
       PutSequence(frame, 0x0020, 0x9113, {OneElementItem(0x0020, 0x0032, Numbers(position, 3))});
       frames.push_back(frame);
@@ -167,7 +167,7 @@ std::vector<std::string> WriteDicomTestSeries(const DicomTestSeries& s) {
   for (int k = 0; k < s.slices; ++k) {
     gdcm::DataSet ds = Common(s, "1.2.840.10008.5.1.4.1.1.4", 1);
     double position[3];
-    DicomTestSlicePosition(s, k, position);
+    DicomSampleSlicePosition(s, k, position);
     Put(ds, 0x0020, 0x0032, gdcm::VR::DS, Numbers(position, 3));
     Put(ds, 0x0020, 0x0037, gdcm::VR::DS, Numbers(orientation, 6));
     Put(ds, 0x0028, 0x0030, gdcm::VR::DS, Numbers(spacing, 2));
