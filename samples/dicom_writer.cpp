@@ -135,7 +135,8 @@ std::vector<std::string> WriteDicomSampleSeries(const DicomSampleSeries& s) {
                                                       : "IM" + std::to_string(k) + ".dcm");
   };
   if (s.multi_frame) {
-    gdcm::DataSet ds = Common(s, "1.2.840.10008.5.1.4.1.1.4.1", s.slices);
+    gdcm::DataSet ds = Common(s, "1.2.840.10008.5.1.4.1.1.4.1",
+                              s.declared_frames ? s.declared_frames : s.slices);
     gdcm::DataSet shared;
     PutSequence(shared, 0x0020, 0x9116, {OneElementItem(0x0020, 0x0037, Numbers(orientation, 6))});
     gdcm::DataSet measures;

@@ -30,6 +30,7 @@ struct DicomSampleSeries {
   std::vector<std::string> file_names;
   bool multi_frame = false;  // one enhanced MR file, frames in the order of `frame_order`
   std::vector<int> frame_order;  // the slice each frame holds; 0, 1, ... when empty
+  int declared_frames = 0;       // Number of Frames written when not 0, else the slice count
   std::string transfer_syntax = "1.2.840.10008.1.2.1";  // a UID; explicit VR little endian
 };
 

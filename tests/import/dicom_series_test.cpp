@@ -246,6 +246,13 @@ TEST_F(DicomSeriesTest, RefusesEachSeriesTheMarkingCannotTakeWithItsOwnMessage) 
          WriteDicomSampleSeries(other);
        },
        " has slices of different sizes (IM4.dcm is 6 x 8, IM0.dcm is 6 x 5)"},
+      {"frames not placed",
+       [](DicomSampleSeries& s) {
+         s.multi_frame = true;
+         s.declared_frames = 2;
+       },
+       nullptr,
+       " has frames that cannot be placed (IM0.dcm declares 2 frames but places 4)"},
       {"beyond the cap", [](DicomSampleSeries&) { SetAllocationLimitBytes(400); }, nullptr,
        " has more voxels (6 x 5 x 4) than this machine can hold (at most 0 MB per volume)"},
   };
