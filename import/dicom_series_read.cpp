@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "import/dicom_file_header.h"
@@ -115,11 +116,13 @@ ReadStatus CheckVoxelCount(const std::string& name, const DicomGrid& grid, size_
   return ReadStatus::Ok();
 }
 
-// Reads the pixels of file `f` and copies each of its slices to its sorted place in `samples`.
+// Reads the pixels of the file at `path` into `pixels` (grown as needed and kept for the next
+// file, so that a series does not map fresh pages for every file) and hands each of its
+// `slice_count` slices, in the file's order, to `take`.
 ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
-                          const DicomFileHeader& header, int slice_count,
-                          const std::vector<int>& place, int first_slice, size_t slice_bytes,
-                          unsigned char* samples) {
+                          const DicomFileHeader& header, int slice_count, size_t slice_bytes,
+                          std::vector<unsigned char>* pixels,
+                          const std::function<void(int slice, const unsigned char*)>& take) {
   const std::string file = FileName(path);
   const std::string damaged = file + " of " + name + " is damaged or cut short";
   try {
@@ -136,14 +139,11 @@ ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
         format.GetBitsAllocated() != header.bits_allocated)
       return Refuse(file + " of " + name + " holds other pixels than its header describes");
     const size_t bytes = slice_bytes * slice_count;
-    if (image.GetBufferLength() != bytes) return Refuse(damaged);
     // GDCM pads uncompressed pixel data that end early; such files were refused by their header.
-    Buffer pixels(static_cast<unsigned char*>(std::malloc(bytes)));
-    if (!pixels) return Refuse("Not enough memory to read " + name);
-    if (!image.GetBuffer(reinterpret_cast<char*>(pixels.get()))) return Refuse(damaged);
-    for (int s = 0; s < slice_count; ++s)
-      std::memcpy(samples + place[first_slice + s] * slice_bytes, pixels.get() + s * slice_bytes,
-                  slice_bytes);
+    if (image.GetBufferLength() != bytes) return Refuse(damaged);
+    if (pixels->size() < bytes) pixels->resize(bytes);
+    if (!image.GetBuffer(reinterpret_cast<char*>(pixels->data()))) return Refuse(damaged);
+    for (int s = 0; s < slice_count; ++s) take(s, pixels->data() + s * slice_bytes);
   } catch (...) {
     return Refuse(damaged);
   }
@@ -196,25 +196,51 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
   std::vector<int> place(grid.sorted.size());
   for (size_t k = 0; k < grid.sorted.size(); ++k) place[grid.sorted[k]] = static_cast<int>(k);
   const size_t slice_voxels = static_cast<size_t>(grid.columns) * grid.rows;
+  const size_t slice_bytes = slice_voxels * sample_bytes;
   const size_t voxels = slice_voxels * grid.sorted.size();
-  Buffer samples(static_cast<unsigned char*>(std::malloc(voxels * sample_bytes)));
-  if (!samples) return Refuse("Not enough memory to read " + name);
-  const int64_t total = static_cast<int64_t>(series.files.size());
-  for (size_t f = 0; f < series.files.size(); ++f) {
-    const int first = headers.first_slice[f];
-    const int count = (f + 1 < series.files.size() ? headers.first_slice[f + 1]
-                                                    : static_cast<int>(place.size())) - first;
-    status = ReadFilePixels(name, series.files[f], headers.files[f], count, place, first,
-                            slice_voxels * sample_bytes, samples.get());
-    if (!status.ok()) return status;
-    if (progress) progress(static_cast<int64_t>(f + 1), total);
-  }
-
   Scene* scene = nullptr;
-  status = TryCreateScene(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()), &scene);
-  if (!status.ok()) return Refuse("Not enough memory to read " + name);
+  if (!TryCreateScene(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()), &scene).ok())
+    return Refuse("Not enough memory to read " + name);
+  // Unscaled 8 and 16-bit samples are kept as they are whatever the rest of the volume holds, so
+  // each slice goes straight into the scene; any other volume is converted whole, as the value
+  // rule needs its range.
+  const bool slice_by_slice = same_rescaling && headers.slopes[0] == 1 &&
+                              headers.intercepts[0] == 0 && sample_bytes <= 2;
+  Buffer samples;
+  if (!slice_by_slice) {
+    samples.reset(static_cast<unsigned char*>(std::malloc(voxels * sample_bytes)));
+    if (!samples) {
+      DestroyScene(scene);
+      return Refuse("Not enough memory to read " + name);
+    }
+  }
+  std::vector<unsigned char> pixels;
+  const int64_t total = static_cast<int64_t>(series.files.size());
+  for (size_t f = 0; f < series.files.size() && status.ok(); ++f) {
+    const int first = headers.first_slice[f];
+    const int count = static_cast<int>(headers.files[f].slices.size());
+    status = ReadFilePixels(name, series.files[f], headers.files[f], count, slice_bytes, &pixels,
+                            [&](int s, const unsigned char* slice) {
+                              const size_t k = place[first + s];
+                              if (slice_by_slice) {
+                                ConvertNiftiValues(type, slice, slice_voxels, 1.0, 0.0,
+                                                   scene->data + k * slice_voxels);
+                              } else {
+                                std::memcpy(samples.get() + k * slice_bytes, slice, slice_bytes);
+                              }
+                            });
+    if (status.ok() && progress) progress(static_cast<int64_t>(f + 1), total);
+  }
+  if (!status.ok()) {
+    DestroyScene(scene);
+    return status;
+  }
+  pixels = std::vector<unsigned char>();
+
   DicomVolume volume;
-  if (same_rescaling) {
+  if (slice_by_slice) {
+    volume.values = ValueMapping{true, 0.0, 0.0};
+  } else if (same_rescaling) {
     volume.values = ConvertNiftiValues(type, samples.get(), voxels, headers.slopes[0],
                                        headers.intercepts[0], scene->data);
   } else {

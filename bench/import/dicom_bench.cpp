@@ -1,12 +1,15 @@
 // Opening a DICOM series of 500 files of 512 x 512 signed 16-bit pixels: listing the folder and
 // reading the series (every header, the placement, the pixels in position order and the value
-// rule) against GDCM reading the same files' pixels alone, in the same run.
+// rule) against GDCM reading the same files' pixels alone, in the same run. Two baselines: GDCM's
+// pixels of each file into one reused buffer (the decoding alone), and into one buffer for the
+// whole series (the least any reader that keeps the volume does).
 //   dicom_bench [benchmark options]   speed, then the ratio
 // The series is written into a fresh temporary folder, which is removed at the end.
 #include <benchmark/benchmark.h>
 #include <gdcmImageReader.h>
 
 #include <cstdlib>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,15 +47,20 @@ const Series& BenchSeries() {
   return series;
 }
 
-void GdcmRead(const Series& series) {
-  std::vector<char> pixels;
+// GDCM's read of every file; `keep_volume` puts each file's pixels into its own part of one
+// series buffer instead of one reused buffer.
+void GdcmRead(const Series& series, bool keep_volume) {
+  const size_t slice_bytes = size_t{kSize} * kSize * 2;
+  std::unique_ptr<char[]> volume(keep_volume ? new char[slice_bytes * kSlices] : nullptr);
+  std::vector<char> reused(slice_bytes);
+  size_t k = 0;
   for (const std::string& path : series.files) {
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
-    if (!reader.Read()) std::abort();
-    pixels.resize(reader.GetImage().GetBufferLength());
-    if (!reader.GetImage().GetBuffer(pixels.data())) std::abort();
-    benchmark::DoNotOptimize(pixels.data());
+    if (!reader.Read() || reader.GetImage().GetBufferLength() != slice_bytes) std::abort();
+    char* into = keep_volume ? volume.get() + slice_bytes * k++ : reused.data();
+    if (!reader.GetImage().GetBuffer(into)) std::abort();
+    benchmark::DoNotOptimize(into);
   }
 }
 
@@ -70,7 +78,12 @@ void SeriesRead(const Series& series) {
 
 void BM_GdcmRead(benchmark::State& state) {
   const Series& series = BenchSeries();
-  for (auto _ : state) GdcmRead(series);
+  for (auto _ : state) GdcmRead(series, false);
+}
+
+void BM_GdcmReadIntoVolume(benchmark::State& state) {
+  const Series& series = BenchSeries();
+  for (auto _ : state) GdcmRead(series, true);
 }
 
 void BM_SeriesRead(benchmark::State& state) {
@@ -79,16 +92,20 @@ void BM_SeriesRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GdcmRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdcmReadIntoVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesRead)->Unit(benchmark::kMillisecond);
 
 class SummaryReporter : public FastestReporter {
  public:
   void PrintSummary() const {
-    if (!Has("BM_GdcmRead") || !Has("BM_SeriesRead")) return;
-    const double gdcm = Fastest("BM_GdcmRead"), read = Fastest("BM_SeriesRead");
-    std::printf("\nSeries of %d x %d x %d, fastest repetition: GDCM alone %.1f ms, listed and "
-                "read %.1f ms = %.2f x\n",
-                kSize, kSize, kSlices, gdcm * 1e3, read * 1e3, read / gdcm);
+    if (!Has("BM_GdcmRead") || !Has("BM_GdcmReadIntoVolume") || !Has("BM_SeriesRead")) return;
+    const double gdcm = Fastest("BM_GdcmRead"), kept = Fastest("BM_GdcmReadIntoVolume");
+    const double read = Fastest("BM_SeriesRead");
+    std::printf("\nSeries of %d x %d x %d, fastest repetition: listed and read %.1f ms\n"
+                "  against GDCM into one reused buffer  %8.1f ms = %.2f x\n"
+                "  against GDCM into a series buffer    %8.1f ms = %.2f x\n",
+                kSize, kSize, kSlices, read * 1e3, gdcm * 1e3, read / gdcm, kept * 1e3,
+                read / kept);
   }
 };
 
