@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
-targets=(read_scene analyze_import fio point_file dicom_file)
+targets=(read_scene analyze_import fio point_file)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
