@@ -5,9 +5,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "import/dicom_refusal.h"
+
 namespace {
 
-constexpr int kRefused = 2;
 constexpr double kPi = 3.14159265358979323846;
 // Headers write positions and directions as decimal text of limited length, so equal values come
 // back equal only within these tolerances.
@@ -18,7 +19,6 @@ constexpr double kTiltToleranceDegrees = 0.5;      // scanners tilt the gantry b
 constexpr double kGapRelativeTolerance = 0.01;     // of the smallest gap
 constexpr double kGapAbsoluteToleranceMm = 0.005;
 
-ReadStatus Refuse(const std::string& text) { return ReadStatus::Failed(kRefused, text); }
 
 // Millimetres with two decimals and a point whatever the locale.
 std::string Mm(double v) {
@@ -68,27 +68,27 @@ bool SameSpacing(double a, double b) {
 ReadStatus CheckSlice(const std::string& name, const DicomSlicePlacement& s,
                       const DicomSlicePlacement& first) {
   if (!s.has_position || !AllFinite(s.position, 3))
-    return Refuse(name + " has no usable Image Position (Patient) in " + s.label);
+    return RefuseDicom(name + " has no usable Image Position (Patient) in " + s.label);
   double row[3], column[3];
-  if (!s.has_orientation) return Refuse(name + " has no Image Orientation (Patient) in " + s.label);
+  if (!s.has_orientation) return RefuseDicom(name + " has no Image Orientation (Patient) in " + s.label);
   if (!UnitDirections(s.orientation, row, column))
-    return Refuse(name + " has an Image Orientation (Patient) in " + s.label +
+    return RefuseDicom(name + " has an Image Orientation (Patient) in " + s.label +
                   " whose directions are not perpendicular unit vectors");
   if (!(s.pixel_spacing[0] > 0 && s.pixel_spacing[1] > 0 && AllFinite(s.pixel_spacing, 2)))
-    return Refuse(name + " has no usable Pixel Spacing in " + s.label);
+    return RefuseDicom(name + " has no usable Pixel Spacing in " + s.label);
   if (s.rows < 1 || s.columns < 1)
-    return Refuse(name + " has no image size in " + s.label);
+    return RefuseDicom(name + " has no image size in " + s.label);
   if (s.rows != first.rows || s.columns != first.columns)
-    return Refuse(name + " has slices of different sizes (" + s.label + " is " +
+    return RefuseDicom(name + " has slices of different sizes (" + s.label + " is " +
                   std::to_string(s.columns) + " x " + std::to_string(s.rows) + ", " + first.label +
                   " is " + std::to_string(first.columns) + " x " + std::to_string(first.rows) +
                   ")");
   if (!SameOrientation(s.orientation, first.orientation))
-    return Refuse(name + " has slices of different orientations (" + s.label + " and " +
+    return RefuseDicom(name + " has slices of different orientations (" + s.label + " and " +
                   first.label + ")");
   if (!SameSpacing(s.pixel_spacing[0], first.pixel_spacing[0]) ||
       !SameSpacing(s.pixel_spacing[1], first.pixel_spacing[1]))
-    return Refuse(name + " has slices of different pixel spacings (" + s.label + " and " +
+    return RefuseDicom(name + " has slices of different pixel spacings (" + s.label + " and " +
                   first.label + ")");
   return ReadStatus::Ok();
 }
@@ -115,10 +115,10 @@ ReadStatus CheckEvenGaps(const std::string& name, const std::vector<DicomSlicePl
     if (std::fabs(steps - std::round(steps)) * smallest <= tolerance) {
       double missing[3];
       for (int i = 0; i < 3; ++i) missing[i] = before.position[i] + smallest * normal[i];
-      return Refuse(name + " is missing a slice at " + Point(missing) + " mm, between " +
+      return RefuseDicom(name + " is missing a slice at " + Point(missing) + " mm, between " +
                     before.label + " and " + after.label);
     }
-    return Refuse(name + " has unevenly spaced slices (" + Mm(gap) + " mm between " +
+    return RefuseDicom(name + " has unevenly spaced slices (" + Mm(gap) + " mm between " +
                   before.label + " and " + after.label + ", " + Mm(smallest) + " mm elsewhere)");
   }
   return ReadStatus::Ok();
@@ -128,7 +128,7 @@ ReadStatus CheckEvenGaps(const std::string& name, const std::vector<DicomSlicePl
 
 ReadStatus PlaceDicomSlices(const std::string& name, const std::vector<DicomSlicePlacement>& slices,
                             DicomGrid* grid) {
-  if (slices.empty()) return Refuse(name + " has no image slices");
+  if (slices.empty()) return RefuseDicom(name + " has no image slices");
   const DicomSlicePlacement& first = slices[0];
   for (const DicomSlicePlacement& s : slices) {
     const ReadStatus status = CheckSlice(name, s, first);
@@ -153,7 +153,7 @@ ReadStatus PlaceDicomSlices(const std::string& name, const std::vector<DicomSlic
   for (int k = 0; k < n; ++k) along[k] = Dot(slices[sorted[k]].position, normal);
   for (int k = 1; k < n; ++k) {
     if (along[k] - along[k - 1] < kSamePositionMm)
-      return Refuse(name + " has two slices at one position (" + slices[sorted[k - 1]].label +
+      return RefuseDicom(name + " has two slices at one position (" + slices[sorted[k - 1]].label +
                     " and " + slices[sorted[k]].label +
                     "), as a series of several echoes or time points has");
   }
@@ -168,7 +168,7 @@ ReadStatus PlaceDicomSlices(const std::string& name, const std::vector<DicomSlic
     const double tilt =
         std::acos(std::min(1.0, Dot(step, normal) / step_length)) * 180.0 / kPi;
     if (tilt > kTiltToleranceDegrees)
-      return Refuse(name + " is gantry-tilted (its slices are shifted by " + Mm(tilt) +
+      return RefuseDicom(name + " is gantry-tilted (its slices are shifted by " + Mm(tilt) +
                     " degrees against their normal), which cannot be marked");
     ReadStatus status = CheckEvenGaps(name, slices, sorted, along, normal);
     if (!status.ok()) return status;

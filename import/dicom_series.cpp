@@ -10,17 +10,9 @@
 
 #include "imagecore/regular_file.h"
 #include "import/dicom_file_header.h"
+#include "import/dicom_refusal.h"
 
 namespace {
-
-constexpr int kRefused = 2;
-
-ReadStatus Refuse(const std::string& text) { return ReadStatus::Failed(kRefused, text); }
-
-std::string FileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -48,13 +40,13 @@ ReadStatus ListDicomSeries(const std::string& folder, std::vector<DicomSeriesEnt
        it.increment(error)) {
     paths.push_back(it->path().string());
   }
-  if (error) return Refuse("Cannot read the folder " + folder);
+  if (error) return RefuseDicom("Cannot read the folder " + folder);
   std::sort(paths.begin(), paths.end());
 
   std::map<std::string, DicomSeriesEntry> by_uid;
   for (const std::string& path : paths) {
     DicomFileHeader header;
-    if (!ReadDicomFileHeader(path, FileName(path), &header) || header.rows < 1 ||
+    if (!ReadDicomFileHeader(path, DicomFileName(path), &header) || header.rows < 1 ||
         header.columns < 1 || header.series_uid.empty())
       continue;
     DicomSeriesEntry& e = by_uid[header.series_uid];
@@ -70,7 +62,7 @@ ReadStatus ListDicomSeries(const std::string& folder, std::vector<DicomSeriesEnt
     e.files.push_back(path);
     e.slice_count += std::max<int>(1, header.slices.size());
   }
-  if (by_uid.empty()) return Refuse(folder + " holds no DICOM image series");
+  if (by_uid.empty()) return RefuseDicom(folder + " holds no DICOM image series");
   std::vector<DicomSeriesEntry> listed;
   for (auto& [uid, entry] : by_uid) listed.push_back(std::move(entry));
   std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
@@ -83,9 +75,9 @@ ReadStatus ListDicomSeries(const std::string& folder, std::vector<DicomSeriesEnt
 ReadStatus FindDicomSeriesOfFile(const std::string& path, DicomSeriesEntry* series,
                                  int* series_in_folder) {
   DicomFileHeader header;
-  if (!ReadDicomFileHeader(path, FileName(path), &header) || header.rows < 1 ||
+  if (!ReadDicomFileHeader(path, DicomFileName(path), &header) || header.rows < 1 ||
       header.columns < 1 || header.series_uid.empty())
-    return Refuse(path + " is not a DICOM image file");
+    return RefuseDicom(path + " is not a DICOM image file");
   std::vector<DicomSeriesEntry> listed;
   const ReadStatus status = ListDicomSeries(FolderOf(path), &listed);
   if (!status.ok()) return status;
@@ -100,5 +92,5 @@ ReadStatus FindDicomSeriesOfFile(const std::string& path, DicomSeriesEntry* seri
       }
     }
   }
-  return Refuse(path + " is not a DICOM image file");
+  return RefuseDicom(path + " is not a DICOM image file");
 }

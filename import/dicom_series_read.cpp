@@ -15,18 +15,10 @@
 #include <memory>
 
 #include "import/dicom_file_header.h"
+#include "import/dicom_refusal.h"
 #include "import/dicom_series.h"
 
 namespace {
-
-constexpr int kRefused = 2;
-
-ReadStatus Refuse(const std::string& text) { return ReadStatus::Failed(kRefused, text); }
-
-std::string FileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -45,12 +37,12 @@ ReadStatus ReadHeaders(const DicomSeriesEntry& series, const std::string& name,
                        SeriesHeaders* out) {
   for (const std::string& path : series.files) {
     DicomFileHeader header;
-    if (!ReadDicomFileHeader(path, FileName(path), &header))
-      return Refuse(FileName(path) + " of " + name + " cannot be read as DICOM");
+    if (!ReadDicomFileHeader(path, DicomFileName(path), &header))
+      return RefuseDicom(DicomFileName(path) + " of " + name + " cannot be read as DICOM");
     if (header.series_uid != series.uid || header.rows < 1 || header.columns < 1)
-      return Refuse(FileName(path) + " of " + name + " has changed since the folder was listed");
+      return RefuseDicom(DicomFileName(path) + " of " + name + " has changed since the folder was listed");
     if (!header.frame_fault.empty())
-      return Refuse(name + " has frames that cannot be placed (" + header.frame_fault + ")");
+      return RefuseDicom(name + " has frames that cannot be placed (" + header.frame_fault + ")");
     out->first_slice.push_back(static_cast<int>(out->slices.size()));
     out->slices.insert(out->slices.end(), header.slices.begin(), header.slices.end());
     out->slopes.insert(out->slopes.end(), header.slopes.begin(), header.slopes.end());
@@ -79,18 +71,18 @@ ReadStatus CheckPixelFormat(const std::string& name, const SeriesHeaders& header
     const DicomFileHeader& h = headers.files[i];
     if (h.samples_per_pixel != 1 ||
         (h.photometric != "MONOCHROME1" && h.photometric != "MONOCHROME2"))
-      return Refuse(name + " holds colour pixel data (" + h.photometric +
+      return RefuseDicom(name + " holds colour pixel data (" + h.photometric +
                     "), which cannot be shown as a grey volume");
     if (SampleType(h) == 0)
-      return Refuse(name + " has pixels of " + std::to_string(h.bits_allocated) +
+      return RefuseDicom(name + " has pixels of " + std::to_string(h.bits_allocated) +
                     " bits, which cannot be read");
     const long long needed = static_cast<long long>(h.rows) * h.columns *
                              (h.bits_allocated / 8) * static_cast<long long>(h.slices.size());
     if (!h.encapsulated && h.pixel_bytes_in_file < needed)
-      return Refuse(FileName(series.files[i]) + " of " + name + " is damaged or cut short");
+      return RefuseDicom(DicomFileName(series.files[i]) + " of " + name + " is damaged or cut short");
     if (h.bits_allocated != first.bits_allocated || h.signed_pixels != first.signed_pixels)
-      return Refuse(name + " has files of different pixel formats (" +
-                    FileName(series.files[i]) + " and " + FileName(series.files[0]) + ")");
+      return RefuseDicom(name + " has files of different pixel formats (" +
+                    DicomFileName(series.files[i]) + " and " + DicomFileName(series.files[0]) + ")");
   }
   return ReadStatus::Ok();
 }
@@ -109,7 +101,7 @@ ReadStatus CheckVoxelCount(const std::string& name, const DicomGrid& grid, size_
                                                       static_cast<int>(slices));
   if (fits) fits = static_cast<size_t>(grid.columns) * grid.rows * slices <= limit / widest;
   if (!fits)
-    return Refuse(name + " has more voxels (" + std::to_string(grid.columns) + " x " +
+    return RefuseDicom(name + " has more voxels (" + std::to_string(grid.columns) + " x " +
                   std::to_string(grid.rows) + " x " + std::to_string(slices) +
                   ") than this machine can hold (at most " + std::to_string(limit >> 20) +
                   " MB per volume)");
@@ -123,12 +115,12 @@ ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
                           const DicomFileHeader& header, int slice_count, size_t slice_bytes,
                           std::vector<unsigned char>* pixels,
                           const std::function<void(int slice, const unsigned char*)>& take) {
-  const std::string file = FileName(path);
+  const std::string file = DicomFileName(path);
   const std::string damaged = file + " of " + name + " is damaged or cut short";
   try {
     gdcm::ImageReader reader;
     reader.SetFileName(path.c_str());
-    if (!reader.Read()) return Refuse(damaged);
+    if (!reader.Read()) return RefuseDicom(damaged);
     const gdcm::Image& image = reader.GetImage();
     const unsigned int* dims = image.GetDimensions();
     const gdcm::PixelFormat& format = image.GetPixelFormat();
@@ -137,15 +129,15 @@ ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
         dims[1] != static_cast<unsigned>(header.rows) ||
         frames != static_cast<unsigned>(slice_count) || format.GetSamplesPerPixel() != 1 ||
         format.GetBitsAllocated() != header.bits_allocated)
-      return Refuse(file + " of " + name + " holds other pixels than its header describes");
+      return RefuseDicom(file + " of " + name + " holds other pixels than its header describes");
     const size_t bytes = slice_bytes * slice_count;
     // GDCM pads uncompressed pixel data that end early; such files were refused by their header.
-    if (image.GetBufferLength() != bytes) return Refuse(damaged);
+    if (image.GetBufferLength() != bytes) return RefuseDicom(damaged);
     if (pixels->size() < bytes) pixels->resize(bytes);
-    if (!image.GetBuffer(reinterpret_cast<char*>(pixels->data()))) return Refuse(damaged);
+    if (!image.GetBuffer(reinterpret_cast<char*>(pixels->data()))) return RefuseDicom(damaged);
     for (int s = 0; s < slice_count; ++s) take(s, pixels->data() + s * slice_bytes);
   } catch (...) {
-    return Refuse(damaged);
+    return RefuseDicom(damaged);
   }
   return ReadStatus::Ok();
 }
@@ -179,8 +171,8 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
                               DicomVolume* out) {
   const std::string name = DicomSeriesName(series);
   if (!series.modality.empty() && series.modality != "MR" && series.modality != "CT")
-    return Refuse(name + " is a " + series.modality + " series; only MR and CT images can be marked");
-  if (series.files.empty()) return Refuse(name + " has no image slices");
+    return RefuseDicom(name + " is a " + series.modality + " series; only MR and CT images can be marked");
+  if (series.files.empty()) return RefuseDicom(name + " has no image slices");
   SeriesHeaders headers;
   ReadStatus status = ReadHeaders(series, name, &headers);
   if (status.ok()) status = CheckPixelFormat(name, headers, series);
@@ -200,7 +192,7 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
   const size_t voxels = slice_voxels * grid.sorted.size();
   Scene* scene = nullptr;
   if (!TryCreateScene(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()), &scene).ok())
-    return Refuse("Not enough memory to read " + name);
+    return RefuseDicom("Not enough memory to read " + name);
   // Unscaled 8 and 16-bit samples are kept as they are whatever the rest of the volume holds, so
   // each slice goes straight into the scene; any other volume is converted whole, as the value
   // rule needs its range.
@@ -211,7 +203,7 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
     samples.reset(static_cast<unsigned char*>(std::malloc(voxels * sample_bytes)));
     if (!samples) {
       DestroyScene(scene);
-      return Refuse("Not enough memory to read " + name);
+      return RefuseDicom("Not enough memory to read " + name);
     }
   }
   std::vector<unsigned char> pixels;
@@ -247,7 +239,7 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
     Buffer rescaled(static_cast<unsigned char*>(std::malloc(voxels * sizeof(double))));
     if (!rescaled) {
       DestroyScene(scene);
-      return Refuse("Not enough memory to read " + name);
+      return RefuseDicom("Not enough memory to read " + name);
     }
     double* values = reinterpret_cast<double*>(rescaled.get());
     RescaleEachSlice(type, samples.get(), slice_voxels, grid.sorted, headers, values);
