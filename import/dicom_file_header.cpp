@@ -6,7 +6,11 @@
 #include <gdcmTrace.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "imagecore/regular_file.h"
 
 namespace {
 
@@ -136,12 +140,22 @@ void ReadFrames(const HeaderText& text, const gdcm::DataSet& top, const std::str
 
 }  // namespace
 
+bool HasDicomPreamble(const std::string& path) {
+  std::FILE* f = nullptr;
+  if (OpenInputFile(path.c_str(), &f) != InputOpen::kOpened) return false;
+  char start[132];
+  const bool dicom = std::fread(start, 1, sizeof start, f) == sizeof start &&
+                     std::memcmp(start + 128, "DICM", 4) == 0;
+  std::fclose(f);
+  return dicom;
+}
+
 bool ReadDicomFileHeader(const std::string& path, const std::string& label, DicomFileHeader* out) {
   // The reasons GDCM would print on the terminal come back as this system's own messages.
   static const bool quiet = (gdcm::Trace::WarningOff(), gdcm::Trace::ErrorOff(), true);
   (void)quiet;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !HasDicomPreamble(path)) return false;
   try {
     gdcm::Reader reader;
     reader.SetFileName(path.c_str());

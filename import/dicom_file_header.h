@@ -7,6 +7,9 @@
 
 #include "import/dicom_geometry.h"
 
+// Declared in dicom_series.h, the public face of these readers.
+bool HasDicomPreamble(const std::string& path);
+
 struct DicomFileHeader {
   std::string series_uid, series_description, series_number, modality;
   int rows = 0, columns = 0;  // 0 when absent: no image (a report, a DICOMDIR, ...)
@@ -26,6 +29,6 @@ struct DicomFileHeader {
 };
 
 // Reads the header of the regular file at `path`; `label` names it in the slices' labels. False for
-// anything GDCM cannot parse as DICOM, a file that is not regular (a FIFO is never opened) and a
-// missing file. Never allocates by a count read from the header beyond what the file holds.
+// a file without the DICOM preamble (see HasDicomPreamble), anything GDCM cannot parse as DICOM, a
+// file that is not regular (a FIFO is never opened) and a missing file. Never allocates by a count read from the header beyond what the file holds.
 bool ReadDicomFileHeader(const std::string& path, const std::string& label, DicomFileHeader* out);

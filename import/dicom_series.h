@@ -13,6 +13,11 @@
 #include "import/dicom_geometry.h"
 #include "import/nifti_values.h"
 
+// True when `path` is a regular file that starts with the DICOM file preamble ("DICM" at byte
+// 128). Only such files are handed to GDCM, so that the other files of a folder (volumes of other
+// formats, notes) are never parsed as DICOM; a FIFO is never opened.
+bool HasDicomPreamble(const std::string& path);
+
 // One image series of a folder: the files with one Series Instance UID that hold pixel rows and
 // columns (reports, presentation states and a DICOMDIR have none and are left out).
 struct DicomSeriesEntry {
@@ -30,8 +35,8 @@ struct DicomSeriesEntry {
 // message names the series.
 std::string DicomSeriesName(const DicomSeriesEntry& series);
 
-// Lists the image series of `folder` (its own files, not its subfolders), sorted by Series Number
-// and then UID. Refuses (status 2) a folder that cannot be read or holds no image series.
+// Lists the image series of `folder` (its own files with the preamble, not its subfolders), sorted
+// by Series Number and then UID. Refuses (status 2) a folder that cannot be read or holds no image series.
 ReadStatus ListDicomSeries(const std::string& folder, std::vector<DicomSeriesEntry>* series);
 
 // The image series that the DICOM file at `path` belongs to (the files of its folder with its Series

@@ -1,6 +1,7 @@
 #include "import/dicom_series.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +212,16 @@ TEST_F(DicomSeriesTest, AFolderListsItsImageSeriesAndAFileFindsItsOwn) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(FindDicomSeriesOfFile(first.folder + "/notes.txt", &found, &count).message,
             first.folder + "/notes.txt is not a DICOM image file");
+
+  // Only files with the preamble reach GDCM; a FIFO is never opened.
+  const std::string fifo = first.folder + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_TRUE(HasDicomPreamble(first.folder + "/b2"));
+  EXPECT_FALSE(HasDicomPreamble(first.folder + "/notes.txt"));
+  EXPECT_FALSE(HasDicomPreamble(fifo));
+  EXPECT_FALSE(HasDicomPreamble(first.folder));
+  ASSERT_TRUE(ListDicomSeries(first.folder, &listed).ok());
+  EXPECT_EQ(listed.size(), 2u);
 }
 
 TEST_F(DicomSeriesTest, RefusesEachSeriesTheMarkingCannotTakeWithItsOwnMessage) {
