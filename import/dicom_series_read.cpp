@@ -93,6 +93,13 @@ bool SameRescaling(const SeriesHeaders& h) {
   return true;
 }
 
+// True when slope * v + intercept is a whole number within int for every 8 or 16-bit sample v.
+bool AlwaysWholeInts(size_t sample_bytes, double slope, double intercept) {
+  if (sample_bytes > 2 || slope != std::floor(slope) || intercept != std::floor(intercept))
+    return false;
+  return std::fabs(slope) * 65536.0 + std::fabs(intercept) <= static_cast<double>(INT_MAX);
+}
+
 // Refuses a volume whose sample buffer, scene or rescaled copy would pass the allocation cap.
 ReadStatus CheckVoxelCount(const std::string& name, const DicomGrid& grid, size_t widest) {
   const size_t slices = grid.sorted.size();
@@ -193,11 +200,11 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
   Scene* scene = nullptr;
   if (!TryCreateScene(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()), &scene).ok())
     return RefuseDicom("Not enough memory to read " + name);
-  // Unscaled 8 and 16-bit samples are kept as they are whatever the rest of the volume holds, so
-  // each slice goes straight into the scene; any other volume is converted whole, as the value
-  // rule needs its range.
-  const bool slice_by_slice = same_rescaling && headers.slopes[0] == 1 &&
-                              headers.intercepts[0] == 0 && sample_bytes <= 2;
+  // When every sample, rescaled, is a whole number within int whatever the others hold, the value
+  // rule keeps each as it is, so each slice goes straight into the scene; any other volume is
+  // converted whole, as the rule then needs its range.
+  const bool slice_by_slice =
+      same_rescaling && AlwaysWholeInts(sample_bytes, headers.slopes[0], headers.intercepts[0]);
   Buffer samples;
   if (!slice_by_slice) {
     samples.reset(static_cast<unsigned char*>(std::malloc(voxels * sample_bytes)));
@@ -215,7 +222,8 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
                             [&](int s, const unsigned char* slice) {
                               const size_t k = place[first + s];
                               if (slice_by_slice) {
-                                ConvertNiftiValues(type, slice, slice_voxels, 1.0, 0.0,
+                                ConvertNiftiValues(type, slice, slice_voxels, headers.slopes[0],
+                                                   headers.intercepts[0],
                                                    scene->data + k * slice_voxels);
                               } else {
                                 std::memcpy(samples.get() + k * slice_bytes, slice, slice_bytes);
