@@ -66,7 +66,7 @@ void Fail(const std::string& what) {
   std::exit(1);
 }
 
-// The common part of every file: patient, study, series and the image's size and format.
+// What every file holds alike: patient, study, series and the image's size and format.
 gdcm::DataSet Common(const DicomSampleSeries& s, const std::string& sop_class, int frames) {
   gdcm::DataSet ds;
   Put(ds, 0x0008, 0x0016, gdcm::VR::UI, sop_class);

@@ -47,7 +47,7 @@ const Series& BenchSeries() {
   return series;
 }
 
-// GDCM's read of every file; `keep_volume` puts each file's pixels into its own part of one
+// GDCM's read of every file; `keep_volume` puts each file's pixels into its own slot of one
 // series buffer instead of one reused buffer.
 void GdcmRead(const Series& series, bool keep_volume) {
   const size_t slice_bytes = size_t{kSize} * kSize * 2;
