@@ -128,7 +128,7 @@ bool ReadSourceHead(const std::string& path, SourceHead* head, std::string* erro
     *error = status.message;
     return false;
   }
-  if (!nifti.has_affine) {
+  if (!nifti.header.has_affine) {
     *error = path + ": no sform or qform to say where x = 0 lies";
     DestroyScene(nifti.scene);
     return false;
@@ -146,12 +146,12 @@ bool ReadSourceHead(const std::string& path, SourceHead* head, std::string* erro
   // x = affine[0] . (i, j, k, 1) = 0, with i = p[0] / voxel_mm[0] and so on.
   double length = 0;
   for (int a = 0; a < 3; ++a) {
-    head->header_midline.normal[a] = nifti.affine[0][a] / head->voxel_mm[a];
+    head->header_midline.normal[a] = nifti.header.affine[0][a] / head->voxel_mm[a];
     length += head->header_midline.normal[a] * head->header_midline.normal[a];
   }
   length = std::sqrt(length);
   for (double& n : head->header_midline.normal) n /= length;
-  head->header_midline.offset = -nifti.affine[0][3] / length;
+  head->header_midline.offset = -nifti.header.affine[0][3] / length;
 
   const float top = *std::max_element(head->values.begin(), head->values.end());
   std::vector<float> inside;
