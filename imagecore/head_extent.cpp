@@ -1,8 +1,11 @@
 #include "imagecore/head_extent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "imagecore/stored_samples.h"
 
 namespace {
 
@@ -40,44 +43,57 @@ float TwoClassThreshold(const std::vector<float>& values, float lo, float hi) {
   return static_cast<float>(lo + (best_bin + 0.5) / scale);
 }
 
-}  // namespace
-
-HeadExtent FindHead(const MirrorLevel& level) {
+// FindHead over the samples of one type.
+template <typename Sample>
+HeadExtent FindHeadIn(const Sample* data, const VolumeSamples& volume) {
   HeadExtent head;
-  const std::vector<float>& all = level.intensity;
-  const auto [lo_it, hi_it] = std::minmax_element(all.begin(), all.end());
-  if (!(*hi_it > *lo_it)) {
+  const int* size = volume.size;
+  const int64_t count = int64_t(size[0]) * size[1] * size[2];
+  const auto [lo_it, hi_it] = std::minmax_element(data, data + count);
+  const float lo = static_cast<float>(*lo_it), hi = static_cast<float>(*hi_it);
+  if (!(hi > lo)) {
     head.refusal = "every voxel holds the same value: there is no head in this volume";
     return head;
   }
   // About 256k values are plenty for a histogram.
-  const size_t step = std::max<size_t>(1, all.size() / 262144);
+  const int64_t every = std::max<int64_t>(1, count / 262144);
   std::vector<float> sparse;
-  sparse.reserve(all.size() / step + 1);
-  for (size_t i = 0; i < all.size(); i += step) sparse.push_back(all[i]);
-  head.threshold = TwoClassThreshold(sparse, *lo_it, *hi_it);
+  sparse.reserve(count / every + 1);
+  for (int64_t i = 0; i < count; i += every) sparse.push_back(static_cast<float>(data[i]));
+  head.threshold = TwoClassThreshold(sparse, lo, hi);
 
-  const int* size = level.size;
-  const int64_t stride[3] = {1, size[0], int64_t(size[0]) * size[1]};
-  const std::vector<float>& v = level.intensity;
-  auto in_head = [&](int64_t at) { return v[at] > head.threshold; };
-  int64_t inside = 0, interior = 0;
+  // The voxels of a lattice of every `step`-th voxel along each axis, about 2 million in all, tell
+  // the head's share, shape and place well enough; neighbours are the lattice's.
+  const int step = std::max(1, static_cast<int>(std::ceil(std::cbrt(double(count) / 2e6))));
+  const int64_t stride[3] = {step, int64_t(step) * size[0], int64_t(step) * size[0] * size[1]};
+  auto in_head = [&](int64_t at) { return static_cast<float>(data[at]) > head.threshold; };
+  int64_t looked_at = 0, inside = 0, interior = 0;
   double sum[3] = {0, 0, 0};
-  int64_t at = 0;
-  for (int z = 0; z < size[2]; ++z)
-    for (int y = 0; y < size[1]; ++y)
-      for (int x = 0; x < size[0]; ++x, ++at) {
+  for (int i = 0; i < 3; ++i) {
+    head.low[i] = size[i] - 1;
+    head.high[i] = 0;
+  }
+  for (int z = 0; z < size[2]; z += step)
+    for (int y = 0; y < size[1]; y += step)
+      for (int x = 0; x < size[0]; x += step) {
+        ++looked_at;
+        const int64_t at = x + (int64_t(z) * size[1] + y) * size[0];
         if (!in_head(at)) continue;
         ++inside;
         const int c[3] = {x, y, z};
         bool enclosed = true;
         for (int i = 0; i < 3 && enclosed; ++i)
-          enclosed =
-              c[i] > 0 && c[i] + 1 < size[i] && in_head(at - stride[i]) && in_head(at + stride[i]);
+          enclosed = c[i] >= step && c[i] + step < size[i] && in_head(at - stride[i]) &&
+                     in_head(at + stride[i]);
         if (enclosed) ++interior;
-        for (int i = 0; i < 3; ++i) sum[i] += level.origin_mm[i] + c[i] * level.voxel_mm[i];
+        for (int i = 0; i < 3; ++i) {
+          sum[i] += c[i] * volume.voxel_mm[i];
+          head.low[i] = std::min(head.low[i], c[i]);
+          head.high[i] = std::max(head.high[i], std::min(c[i] + step - 1, size[i] - 1));
+        }
       }
-  if (inside < kMinHeadVoxels || inside < kMinHeadShare * double(v.size())) {
+  if (inside * int64_t(step) * step * step < kMinHeadVoxels ||
+      inside < kMinHeadShare * double(looked_at)) {
     head.refusal = "too little of the volume stands out from its background to be a head";
     return head;
   }
@@ -86,5 +102,13 @@ HeadExtent FindHead(const MirrorLevel& level) {
     return head;
   }
   for (int i = 0; i < 3; ++i) head.centre_mm[i] = sum[i] / double(inside);
+  return head;
+}
+
+}  // namespace
+
+HeadExtent FindHead(const VolumeSamples& volume) {
+  HeadExtent head;
+  WithStoredSamples(volume, [&](auto data) { head = FindHeadIn(data, volume); });
   return head;
 }

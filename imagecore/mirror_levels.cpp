@@ -4,51 +4,66 @@
 #include <cmath>
 #include <cstdint>
 
+#include "imagecore/stored_samples.h"
+
 namespace {
+
+constexpr int kMinAcross = 4;  // voxels along every axis of every level
 
 int64_t VoxelCount(const int size[3]) {
   return int64_t(size[0]) * size[1] * size[2];
 }
 
-// The level's geometry for boxes of `factor` over a grid of `size` voxels of `voxel_mm`, whose
-// voxel 0 lies at `origin_mm`.
-MirrorLevel BoxGeometry(const int size[3], const double voxel_mm[3], const double origin_mm[3],
-                        const int factor[3]) {
+// The level of boxes of `factor` over voxels low[i]..low[i]+count[i]-1 of a grid of `voxel_mm`,
+// whose voxel 0 lies at `origin_mm`; its intensities zero.
+MirrorLevel BoxGeometry(const int low[3], const int count[3], const double voxel_mm[3],
+                        const double origin_mm[3], const int factor[3]) {
   MirrorLevel level;
   for (int i = 0; i < 3; ++i) {
-    level.size[i] = (size[i] + factor[i] - 1) / factor[i];
+    level.size[i] = (count[i] + factor[i] - 1) / factor[i];
     level.voxel_mm[i] = voxel_mm[i] * factor[i];
     // A whole box's centre; the last box, when cut short, is taken to lie there all the same.
-    level.origin_mm[i] = origin_mm[i] + 0.5 * (factor[i] - 1) * voxel_mm[i];
+    level.origin_mm[i] = origin_mm[i] + (low[i] + 0.5 * (factor[i] - 1)) * voxel_mm[i];
   }
   level.intensity.assign(VoxelCount(level.size), 0.0f);
   return level;
 }
 
-// Sums the samples of each box into level->intensity, then divides by how many each box holds.
-template <typename Read>
-void AverageBoxes(const int size[3], const int factor[3], Read read, MirrorLevel* level) {
-  std::vector<int> to_x(size[0]);
-  for (int x = 0; x < size[0]; ++x) to_x[x] = x / factor[0];
+// Averages the boxes of level->size over voxels low[i]..low[i]+count[i]-1 of `data`, a grid of
+// `size` voxels, x fastest, into level->intensity.
+template <typename Sample>
+void AverageBoxes(const Sample* data, const int size[3], const int low[3], const int count[3],
+                  const int factor[3], MirrorLevel* level) {
+  const int64_t plane = int64_t(size[0]) * size[1];
+  float* out = level->intensity.data();
+  if (factor[0] * factor[1] * factor[2] == 1) {  // each box one sample
+    for (int z = low[2]; z < low[2] + count[2]; ++z)
+      for (int y = low[1]; y < low[1] + count[1]; ++y) {
+        const Sample* row = data + z * plane + int64_t(y) * size[0] + low[0];
+        for (int x = 0; x < count[0]; ++x) *out++ = static_cast<float>(row[x]);
+      }
+    return;
+  }
+  std::vector<int> to_x(count[0]);
+  for (int x = 0; x < count[0]; ++x) to_x[x] = x / factor[0];
   const int64_t out_plane = int64_t(level->size[0]) * level->size[1];
-  int64_t in = 0;
-  for (int z = 0; z < size[2]; ++z) {
-    for (int y = 0; y < size[1]; ++y) {
-      float* row = level->intensity.data() + (z / factor[2]) * out_plane +
-                   int64_t(y / factor[1]) * level->size[0];
-      for (int x = 0; x < size[0]; ++x, ++in) row[to_x[x]] += read(in);
+  for (int z = 0; z < count[2]; ++z) {
+    for (int y = 0; y < count[1]; ++y) {
+      const Sample* row = data + (low[2] + z) * plane + int64_t(low[1] + y) * size[0] + low[0];
+      float* sums = out + (z / factor[2]) * out_plane + int64_t(y / factor[1]) * level->size[0];
+      for (int x = 0; x < count[0]; ++x) sums[to_x[x]] += static_cast<float>(row[x]);
     }
   }
   // How many samples each box along one axis holds.
   auto held = [&](int axis, int j) {
-    return std::min(factor[axis], size[axis] - j * factor[axis]);
+    return std::min(factor[axis], count[axis] - j * factor[axis]);
   };
-  int64_t out = 0;
+  std::vector<float> x_share(level->size[0]);
+  for (int x = 0; x < level->size[0]; ++x) x_share[x] = 1.0f / static_cast<float>(held(0, x));
   for (int z = 0; z < level->size[2]; ++z)
     for (int y = 0; y < level->size[1]; ++y) {
-      const int yz = held(1, y) * held(2, z);
-      for (int x = 0; x < level->size[0]; ++x, ++out)
-        level->intensity[out] /= static_cast<float>(yz * held(0, x));
+      const float yz_share = 1.0f / static_cast<float>(held(1, y) * held(2, z));
+      for (int x = 0; x < level->size[0]; ++x) *out++ *= yz_share * x_share[x];
     }
 }
 
@@ -96,41 +111,14 @@ int BoxFactor(double voxel_mm, double target_mm) {
   return std::max(1, static_cast<int>(std::lround(ratio)));
 }
 
-MirrorLevel AverageStoredBoxes(const VolumeSamples& volume, const int factor[3]) {
-  const double origin[3] = {0, 0, 0};
-  MirrorLevel level = BoxGeometry(volume.size, volume.voxel_mm, origin, factor);
-  switch (volume.sample_bytes) {
-    case 1: {
-      const auto* d = static_cast<const unsigned char*>(volume.data);
-      AverageBoxes(
-          volume.size, factor, [d](int64_t i) { return float(d[i]); }, &level);
-      break;
-    }
-    case 2: {
-      const auto* d = static_cast<const unsigned short*>(volume.data);
-      AverageBoxes(
-          volume.size, factor, [d](int64_t i) { return float(d[i]); }, &level);
-      break;
-    }
-    default: {
-      const auto* d = static_cast<const int*>(volume.data);
-      AverageBoxes(
-          volume.size, factor, [d](int64_t i) { return float(d[i]); }, &level);
-      break;
-    }
-  }
-  return level;
-}
-
 MirrorLevel AverageLevelBoxes(const MirrorLevel& finer, const int factor[3]) {
-  MirrorLevel level = BoxGeometry(finer.size, finer.voxel_mm, finer.origin_mm, factor);
-  const float* d = finer.intensity.data();
-  AverageBoxes(
-      finer.size, factor, [d](int64_t i) { return d[i]; }, &level);
+  const int low[3] = {0, 0, 0};
+  MirrorLevel level = BoxGeometry(low, finer.size, finer.voxel_mm, finer.origin_mm, factor);
+  AverageBoxes(finer.intensity.data(), finer.size, low, finer.size, factor, &level);
   return level;
 }
 
-void ComputeEdges(MirrorLevel* level) {
+void ComputeEdges(MirrorLevel* level, float contrast_floor) {
   const int* size = level->size;
   // An axis of voxels much thicker than the others (thick slices) is left as it is: its voxels
   // are blurred enough already, and more would only widen the plane's peak along it.
@@ -143,6 +131,9 @@ void ComputeEdges(MirrorLevel* level) {
   for (int i = 0; i < 3; ++i) half_per_mm[i] = static_cast<float>(0.5 / level->voxel_mm[i]);
   const int nx = size[0];
   const int64_t plane = int64_t(nx) * size[1];
+  auto scale = [contrast_floor](float intensity) {
+    return contrast_floor > 0 ? 1.0f / (intensity + contrast_floor) : 1.0f;
+  };
   // The border continues its last voxel: a difference there is one-sided.
   for (int z = 0; z < size[2]; ++z)
     for (int y = 0; y < size[1]; ++y) {
@@ -158,31 +149,40 @@ void ComputeEdges(MirrorLevel* level) {
             (here[std::min(x + 1, nx - 1)] - here[std::max(x - 1, 0)]) * half_per_mm[0];
         const float gy = (up_y[x] - down_y[x]) * half_per_mm[1];
         const float gz = (up_z[x] - down_z[x]) * half_per_mm[2];
-        out[x] = std::sqrt(gx * gx + gy * gy + gz * gz);
+        out[x] = std::sqrt(gx * gx + gy * gy + gz * gz) * scale(here[x]);
       }
     }
 }
 
-std::vector<MirrorLevel> BuildMirrorPyramid(const VolumeSamples& volume, int left_right_axis,
-                                            double finest_mm, double max_finest_voxels) {
-  constexpr int kMinAcross = 4;  // voxels along every axis of every level
-  int factor[3];
+MirrorLevel FinestMirrorLevel(const VolumeSamples& volume, const int low[3], const int high[3],
+                              double finest_mm, double max_voxels) {
+  int factor[3], count[3];
+  for (int i = 0; i < 3; ++i) count[i] = high[i] - low[i] + 1;
   for (double target = finest_mm;; target *= 1.25) {
     int size[3];
     for (int i = 0; i < 3; ++i) {
       factor[i] =
-          std::min(BoxFactor(volume.voxel_mm[i], target), std::max(1, volume.size[i] / kMinAcross));
-      size[i] = (volume.size[i] + factor[i] - 1) / factor[i];
+          std::min(BoxFactor(volume.voxel_mm[i], target), std::max(1, count[i] / kMinAcross));
+      size[i] = (count[i] + factor[i] - 1) / factor[i];
     }
-    if (double(VoxelCount(size)) <= max_finest_voxels) break;
+    if (double(VoxelCount(size)) <= max_voxels) break;
   }
-  std::vector<MirrorLevel> levels;
-  levels.push_back(AverageStoredBoxes(volume, factor));
+  const double origin[3] = {0, 0, 0};
+  MirrorLevel level = BoxGeometry(low, count, volume.voxel_mm, origin, factor);
+  WithStoredSamples(
+      volume, [&](auto data) { AverageBoxes(data, volume.size, low, count, factor, &level); });
+  return level;
+}
 
+void AddCoarserLevels(std::vector<MirrorLevel>* levels, int left_right_axis) {
   constexpr double kCoarsestMm = 8.0;
   constexpr int kMinLeftRight = 16;  // voxels across the left-right axis on the coarsest level
-  for (double target = 2.0 * finest_mm; target <= kCoarsestMm * 1.01; target *= 2.0) {
-    const MirrorLevel& finer = levels.back();
+  // Voxels of twice the finest level's smallest voxel size, then twice that, and so on.
+  const double* finest = levels->front().voxel_mm;
+  const double smallest = std::min({finest[0], finest[1], finest[2]});
+  for (double target = 2.0 * smallest; target <= kCoarsestMm * 1.01; target *= 2.0) {
+    const MirrorLevel& finer = levels->back();
+    int factor[3];
     bool coarser = false;
     for (int i = 0; i < 3; ++i) {
       factor[i] =
@@ -193,7 +193,6 @@ std::vector<MirrorLevel> BuildMirrorPyramid(const VolumeSamples& volume, int lef
     const int lr_size =
         (finer.size[left_right_axis] + factor[left_right_axis] - 1) / factor[left_right_axis];
     if (lr_size < kMinLeftRight) break;
-    levels.push_back(AverageLevelBoxes(finer, factor));
+    levels->push_back(AverageLevelBoxes(finer, factor));
   }
-  return levels;
 }

@@ -19,22 +19,26 @@ struct MirrorLevel {
 // 1).
 int BoxFactor(double voxel_mm, double target_mm);
 
-// The averages of factor[0] x factor[1] x factor[2] boxes of the stored samples (a box cut short at
-// the far edge averages what it holds). Leaves the volume unchanged.
-MirrorLevel AverageStoredBoxes(const VolumeSamples& volume, const int factor[3]);
-
-// The same over the intensities of a finer level, which must still hold them.
+// The averages of factor[0] x factor[1] x factor[2] boxes over the intensities of a finer level,
+// which must still hold them (a box cut short at the far edge averages what it holds).
 MirrorLevel AverageLevelBoxes(const MirrorLevel& finer, const int factor[3]);
 
 // Smooths level->intensity in place by a [1 2 1] / 4 kernel along each axis (but one of voxels 1.5
 // times the smallest or more) and fills level->edges with the length of its central-difference
 // gradient, in intensity per millimetre. The border is continued by its last voxel, so the edge of
-// the grid itself is no edge.
-void ComputeEdges(MirrorLevel* level);
+// the grid itself is no edge. With a `contrast_floor` above 0 each edge is divided by the smoothed
+// intensity there plus that floor: a contrast, which a smooth multiplicative bias field leaves
+// alone, where the gradient's own strength would follow the field.
+void ComputeEdges(MirrorLevel* level, float contrast_floor);
 
-// The pyramid, finest first: the finest level's voxels near `finest_mm` (coarser where that level
-// would hold more than `max_finest_voxels`), then levels of about twice the voxel size each, up to
-// about 8 mm, while the coarser level keeps at least 16 voxels across the left-right axis (and 4
-// along every axis). Every level holds its intensities; the caller computes the edges.
-std::vector<MirrorLevel> BuildMirrorPyramid(const VolumeSamples& volume, int left_right_axis,
-                                            double finest_mm, double max_finest_voxels);
+// The finest level, over stored voxels low[i]..high[i] of `volume` (the head's box): box averages
+// of voxels near `finest_mm` (coarser where that level would hold more than `max_voxels`), at
+// least 4 of them along every axis. Leaves the volume unchanged.
+MirrorLevel FinestMirrorLevel(const VolumeSamples& volume, const int low[3], const int high[3],
+                              double finest_mm, double max_voxels);
+
+// Appends to `levels` (which holds the finest, with its intensities) levels of about twice the
+// voxel size each, each averaging the one before, up to about 8 mm, while a level keeps at least
+// 16 voxels across the left-right axis and 4 along every axis. Intensities only: the caller
+// computes the edges (after the coarser levels are made, for smoothing changes them).
+void AddCoarserLevels(std::vector<MirrorLevel>* levels, int left_right_axis);

@@ -12,11 +12,14 @@ constexpr double kPi = 3.14159265358979323846;
 // The coarse grid: tilts and shifts in steps that the coarsest level's peak cannot slip between
 // (on real heads it falls by a third only 10 degrees or 6 mm away from the best plane).
 constexpr double kTiltReach = 30.0, kTiltStep = 7.5;
-constexpr double kShiftReach = 15.0, kShiftStep = 3.0;
-// How many of the grid's local maxima are climbed on the coarsest level, and how many of the
-// climbs go on to each finer level but the finest: those within kRivalShare of the best.
+constexpr double kShiftReach = 15.0, kShiftStep = 5.0;
+// How many of the grid's local maxima are climbed on the coarsest level (those within
+// kGridRivalShare of the best), and how many of the climbs go on to each finer level but the
+// finest (those within kRivalShare of the best). A grid point may lie a few degrees from its peak,
+// so the grid's share is the wider.
 constexpr size_t kCoarseStarts = 4;
 constexpr size_t kFinerStarts = 2;
+constexpr double kGridRivalShare = 0.75;
 constexpr double kRivalShare = 0.9;
 constexpr int kMaxEvaluations = 150;
 constexpr double kTiltLimit = 45.0;
@@ -65,8 +68,18 @@ std::vector<Candidate> GridMaxima(const MirrorComparison& coarse, const PlaneFra
       }
   std::sort(maxima.begin(), maxima.end(),
             [](const Candidate& x, const Candidate& y) { return x.value > y.value; });
-  if (maxima.size() > kCoarseStarts) maxima.resize(kCoarseStarts);
   return maxima;
+}
+
+// Keeps, of candidates sorted best first, at most `keep` whose value is within `share` of the
+// best's.
+void KeepRivals(size_t keep, double share, std::vector<Candidate>* candidates) {
+  if (candidates->empty()) return;
+  const double floor = share * candidates->front().value;
+  size_t rivals = 1;
+  while (rivals < std::min(keep, candidates->size()) && (*candidates)[rivals].value >= floor)
+    ++rivals;
+  candidates->resize(rivals);
 }
 
 // Climbs each candidate on `level` with steps and a tolerance that suit its voxels; the results
@@ -124,14 +137,10 @@ MirrorFit SearchMirrorPlane(const std::vector<MirrorComparison>& levels, const P
   MirrorFit fit;
   std::vector<Candidate> candidates = GridMaxima(levels.back(), frame);
   if (candidates.empty()) return fit;
+  KeepRivals(kCoarseStarts, kGridRivalShare, &candidates);
   for (size_t l = levels.size(); l-- > 0;) {
     candidates = Climb(levels[l], frame, candidates);
-    const size_t keep = l == 1 ? 1 : kFinerStarts;
-    const double floor = kRivalShare * candidates.front().value;
-    size_t rivals = 1;
-    while (rivals < std::min(keep, candidates.size()) && candidates[rivals].value >= floor)
-      ++rivals;
-    candidates.resize(rivals);
+    KeepRivals(l == 1 ? 1 : kFinerStarts, kRivalShare, &candidates);
   }
   const Candidate& best = candidates.front();
   for (int i = 0; i < 3; ++i) fit.tilts_and_shift[i] = best.at[i];

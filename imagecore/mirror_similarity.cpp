@@ -24,21 +24,29 @@ class EdgeReader {
  public:
   explicit EdgeReader(const MirrorLevel& level)
       : e_(level.edges.data()),
-        size_{level.size[0], level.size[1], level.size[2]},
+        last_pair_{std::max(level.size[0] - 2, 0), std::max(level.size[1] - 2, 0),
+                   std::max(level.size[2] - 2, 0)},
         sy_(level.size[0]),
         sz_(int64_t(level.size[0]) * level.size[1]),
         // The neighbour one voxel up each axis; none along an axis of a single voxel.
-        step_{size_[0] > 1 ? 1 : 0, size_[1] > 1 ? sy_ : 0, size_[2] > 1 ? sz_ : 0} {}
+        step_{level.size[0] > 1 ? 1 : 0, level.size[1] > 1 ? sy_ : 0, level.size[2] > 1 ? sz_ : 0} {
+  }
 
-  // The first of the eight voxels about q.
-  const float* Base(const float q[3]) const {
-    return e_ + Low(q, 0) + Low(q, 1) * sy_ + Low(q, 2) * sz_;
+  // The first of the eight voxels about q, and q's place past it along each axis.
+  __attribute__((always_inline)) const float* Base(const float q[3], float f[3]) const {
+    int j[3];
+    for (int a = 0; a < 3; ++a) {
+      // The lower voxel of the pair about q[a]; the last pair for q[a] on the grid's last voxel.
+      j[a] = std::min(static_cast<int>(q[a]), last_pair_[a]);
+      f[a] = q[a] - static_cast<float>(j[a]);
+    }
+    return e_ + j[0] + j[1] * sy_ + j[2] * sz_;
   }
   const int64_t* step() const { return step_; }
 
-  float At(const float q[3]) const {
-    const float* b = Base(q);
-    const float f[3] = {q[0] - Low(q, 0), q[1] - Low(q, 1), q[2] - Low(q, 2)};
+  __attribute__((always_inline)) float At(const float q[3]) const {
+    float f[3];
+    const float* b = Base(q, f);
     const int64_t* s = step_;
     const float x00 = b[0] + f[0] * (b[s[0]] - b[0]);
     const float x10 = b[s[1]] + f[0] * (b[s[1] + s[0]] - b[s[1]]);
@@ -49,13 +57,8 @@ class EdgeReader {
   }
 
  private:
-  // The lower voxel of the pair about q[a]; the last pair for q[a] on the grid's last voxel.
-  int Low(const float q[3], int a) const {
-    return std::min(static_cast<int>(q[a]), std::max(size_[a] - 2, 0));
-  }
-
   const float* e_;
-  int size_[3];
+  int last_pair_[3];
   int64_t sy_, sz_;
   int64_t step_[3];
 };
@@ -99,23 +102,24 @@ MirrorComparison::MirrorComparison(const MirrorLevel& level, float head_threshol
   const uint64_t below = static_cast<uint64_t>(share * 4294967296.0);
   const int* size = level.size;
   const EdgeReader edges(level);
-  int64_t at = 0;
-  for (int z = 0; z < size[2]; ++z)
-    for (int y = 0; y < size[1]; ++y)
-      for (int x = 0; x < size[0]; ++x, ++at) {
-        if (!(v[at] > threshold) || (share < 1.0 && Mix(at / kRun) >= below)) continue;
-        // Each point lies at a pseudo-random place within its voxel and reads the edges there
-        // as its mirror image does: were the points at voxel centres, reflections that land on
-        // voxel centres too (a plane along the grid) would read unblurred values and win.
-        const uint32_t h = Mix(uint64_t(at) + 0x9e3779b97f4a7c15ULL);
-        float q[3] = {float(x), float(y), float(z)};
-        for (int a = 0; a < 3; ++a) {
-          const float jitter = float((h >> (10 * a)) & 1023) / 1024.0f - 0.5f;
-          q[a] = std::clamp(q[a] + jitter, 0.0f, float(size[a] - 1));
-        }
-        at_.insert(at_.end(), {q[0], q[1], q[2]});
-        edge_.push_back(edges.At(q));
+  const int64_t count = static_cast<int64_t>(v.size()), plane = int64_t(size[0]) * size[1];
+  for (int64_t run = 0; run < count; run += kRun) {
+    if (share < 1.0 && Mix(run / kRun) >= below) continue;
+    for (int64_t at = run; at < std::min(run + kRun, count); ++at) {
+      if (!(v[at] > threshold)) continue;
+      // Each point lies at a pseudo-random place within its voxel and reads the edges there as
+      // its mirror image does: were the points at voxel centres, reflections that land on voxel
+      // centres too (a plane along the grid) would read unblurred values and win.
+      const uint32_t h = Mix(uint64_t(at) + 0x9e3779b97f4a7c15ULL);
+      float q[3] = {float(at % size[0]), float(at / size[0] % size[1]), float(at / plane)};
+      for (int a = 0; a < 3; ++a) {
+        const float jitter = float((h >> (10 * a)) & 1023) / 1024.0f - 0.5f;
+        q[a] = std::clamp(q[a] + jitter, 0.0f, float(size[a] - 1));
       }
+      at_.insert(at_.end(), {q[0], q[1], q[2]});
+      edge_.push_back(edges.At(q));
+    }
+  }
   double mean = 0;
   for (float e : edge_) mean += e;
   if (!edge_.empty()) mean /= double(edge_.size());
@@ -153,7 +157,8 @@ double MirrorComparison::Similarity(const MmPlane& plane) const {
     float q[3];
     mirror(a, q);
     for (int i = 0; i < 3; ++i) q[i] = std::clamp(q[i], 0.0f, top[i]);
-    const float* b = edges.Base(q);
+    float unused[3];
+    const float* b = edges.Base(q, unused);
     __builtin_prefetch(b);
     __builtin_prefetch(b + step[1]);
     __builtin_prefetch(b + step[2]);

@@ -18,8 +18,10 @@ constexpr double kMaxFinestVoxels = 20e6;
 // Points compared on the finest level; each coarser level takes half as many, and the coarsest,
 // on which the grid of planes is searched, no more than kCoarsestPoints.
 constexpr int64_t kFinestPoints = 60000;
-constexpr int64_t kCoarsestPoints = 4000;
+constexpr int64_t kCoarsestPoints = 2000;
 constexpr int kMinSize = 8;
+// The background kept around the head: the outline's blur on the coarsest level reaches this far.
+constexpr double kMarginMm = 16.0;
 // Below this nothing in the volume is mirror-symmetric: noise that passed for a solid object
 // reaches about 0.01, real heads over 0.5.
 constexpr double kMinMirrorSimilarity = 0.1;
@@ -52,11 +54,25 @@ struct MirrorSetup {
 void SetUp(const VolumeSamples& volume, int left_right_axis, MirrorSetup* setup) {
   setup->refusal = UnreadableReason(volume, left_right_axis);
   if (!setup->refusal.empty()) return;
-  setup->levels = BuildMirrorPyramid(volume, left_right_axis, kFinestMm, kMaxFinestVoxels);
-  const HeadExtent head = FindHead(setup->levels.front());
+  const HeadExtent head = FindHead(volume);
   setup->refusal = head.refusal;
   if (!setup->refusal.empty()) return;
-  for (MirrorLevel& level : setup->levels) ComputeEdges(&level);
+  // Beyond the head's box and a margin there is only background: the levels leave it out.
+  int low[3], high[3];
+  for (int i = 0; i < 3; ++i) {
+    const int margin = static_cast<int>(
+        std::min<double>(volume.size[i], std::ceil(kMarginMm / volume.voxel_mm[i])));
+    low[i] = std::max(0, head.low[i] - margin);
+    high[i] = std::min(volume.size[i] - 1, head.high[i] + margin);
+  }
+  setup->levels.push_back(FinestMirrorLevel(volume, low, high, kFinestMm, kMaxFinestVoxels));
+  AddCoarserLevels(&setup->levels, left_right_axis);
+  // The coarser levels, which find the plane's neighbourhood, compare contrasts: blurred, a head's
+  // anatomy no longer outweighs a strong bias field's own gradient. The finest compares edges: a
+  // smooth field scales them but does not move them, and contrasts would lift the noise of dark
+  // tissue.
+  for (size_t l = 0; l < setup->levels.size(); ++l)
+    ComputeEdges(&setup->levels[l], l == 0 ? 0.0f : head.threshold);
   const size_t count = setup->levels.size();
   setup->comparisons.reserve(count);
   for (size_t l = 0; l < count; ++l) {

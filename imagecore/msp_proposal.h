@@ -22,7 +22,7 @@ struct VolumeSamples {
 // A proposal whose mirror similarity is below this is unreliable. Tilted and shifted real heads,
 // with bias field and noise, at 1 mm, 0.5 mm and 1 x 1 x 3 mm, reach 0.55 to 0.80; the same heads
 // reflected across a plane 5 degrees or 5 mm off reach at most 0.40.
-constexpr double kReliableMirrorSimilarity = 0.45;
+constexpr double kReliableMirrorSimilarity = 0.4;
 
 struct MidPlaneProposal {
   bool found = false;            // false: no head to work on; `refusal` says why

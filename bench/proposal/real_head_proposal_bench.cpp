@@ -17,8 +17,14 @@
 // The copies: roll and yaw within +-12 degrees, pitch within +-20 and shifts within +-5 mm (a
 // fixed seed), resampled by cubic convolution into a grid of the template's extent, thick voxels
 // averaging the template across their thickness; a smooth bias field of +-20 % and Gaussian noise
-// of 4 % of the head's bright intensity where named; 8-bit samples, as the marking window holds
-// them.
+// of 4 % of the head's bright intensity where named (40 % and 12 % where strong); 8-bit samples,
+// as the marking window holds them.
+//
+// Speed: the proposal for a 256^3 head at 1 mm and a 512 x 512 x 300 brain at 0.5 mm (the
+// templates moved by the largest motion above, with bias and noise), beside opening each from a
+// 16-bit SCN file into the marked volume as the window does, in the same run. The time of the
+// fastest repetition is given in wall-clock and in processor time: on a shared machine the first
+// includes the waits for a core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +33,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marking/open/marked_volume_open.h"
@@ -71,10 +78,11 @@ MmPlane TruePlane(const SourceHead& head) {
                               {head.voxel_mm[0], head.voxel_mm[1], head.voxel_mm[2]}};
   const MidPlaneProposal proposal = ProposeMidPlane(samples, 0);
   const double finest = std::min({head.voxel_mm[0], head.voxel_mm[1], head.voxel_mm[2]});
-  std::vector<MirrorLevel> levels = BuildMirrorPyramid(samples, 0, finest, 1e12);
-  MirrorLevel& full = levels.front();
-  const HeadExtent extent = FindHead(full);
-  ComputeEdges(&full);
+  const HeadExtent extent = FindHead(samples);
+  const int low[3] = {0, 0, 0};
+  const int high[3] = {head.size[0] - 1, head.size[1] - 1, head.size[2] - 1};
+  MirrorLevel full = FinestMirrorLevel(samples, low, high, finest, 1e12);
+  ComputeEdges(&full, 0);
   const MirrorComparison all(full, extent.threshold, int64_t(1) << 40);
   PlaneFrame frame;
   for (int i = 0; i < 3; ++i) frame.centre_mm[i] = extent.centre_mm[i];
@@ -123,24 +131,33 @@ struct Variant {
   const char* name;
   int template_index;  // 0: ch2 (1 mm head), 1: ch2better (0.5 mm brain)
   CopyLayout layout;   // voxel sizes of 0 take the template's
-  bool damaged;        // bias field and noise
+  double bias_share;   // of the bias field (+-)
+  double noise_share;  // of the head's bright intensity
   double lesion_mm;    // radius of a bright ball in the left hemisphere (0: none)
   int cases;
 };
 
 const Variant kVariants[] = {
-    {"1 mm", 0, {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, false, 0, 12},
-    {"1 mm, bias and noise", 0, {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, true, 0, 12},
-    {"1 mm stored sagittal, bias, noise", 0, {{1, 2, 0}, {0, 0, 0}, {0, 0, 0}}, true, 0, 12},
+    {"1 mm", 0, {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, 0, 0, 0, 12},
+    {"1 mm, bias and noise", 0, {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, 0.2, 0.04, 0, 12},
+    {"1 mm, strong bias (40 %) and noise (12 %)",
+     0,
+     {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}},
+     0.4,
+     0.12,
+     0,
+     6},
+    {"1 mm stored sagittal, bias, noise", 0, {{1, 2, 0}, {0, 0, 0}, {0, 0, 0}}, 0.2, 0.04, 0, 12},
     {"1 mm stored coronal, lesion, bias, noise",
      0,
      {{0, 2, 1}, {0, 0, 0}, {0, 0, 0}},
-     true,
+     0.2,
+     0.04,
      12,
      12},
-    {"1x1x3 mm axial, bias and noise", 0, {{0, 1, 2}, {1, 1, 3}, {0, 0, 0}}, true, 0, 12},
-    {"1x1x3 mm sagittal, bias and noise", 0, {{1, 2, 0}, {1, 1, 3}, {0, 0, 0}}, true, 0, 12},
-    {"0.5 mm brain, bias and noise", 1, {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, true, 0, 6},
+    {"1x1x3 mm axial, bias and noise", 0, {{0, 1, 2}, {1, 1, 3}, {0, 0, 0}}, 0.2, 0.04, 0, 12},
+    {"1x1x3 mm sagittal, bias and noise", 0, {{1, 2, 0}, {1, 1, 3}, {0, 0, 0}}, 0.2, 0.04, 0, 12},
+    {"0.5 mm brain, bias and noise", 1, {{0, 1, 2}, {0, 0, 0}, {0, 0, 0}}, 0.2, 0.04, 0, 6},
 };
 
 // Similarity of `copy` across the true plane moved off by `degrees` (a tilt about the head's
@@ -162,12 +179,16 @@ double SimilarityOff(const HeadCopy& copy, MmPlane plane, const double centre[3]
 }
 
 struct Tally {
-  std::vector<double> angle, distance, similarity, off;
+  // Per case: the errors, the similarity reached, and the largest similarity across the true
+  // plane tilted or shifted by 3 (near) and by 10 (far) degrees or mm.
+  std::vector<double> angle, distance, similarity, near, far;
   void Add(const Tally& t) {
-    angle.insert(angle.end(), t.angle.begin(), t.angle.end());
-    distance.insert(distance.end(), t.distance.begin(), t.distance.end());
-    similarity.insert(similarity.end(), t.similarity.begin(), t.similarity.end());
-    off.insert(off.end(), t.off.begin(), t.off.end());
+    for (auto [to, from] : {std::pair{&angle, &t.angle},
+                            {&distance, &t.distance},
+                            {&similarity, &t.similarity},
+                            {&near, &t.near},
+                            {&far, &t.far}})
+      to->insert(to->end(), from->begin(), from->end());
   }
 };
 
@@ -182,12 +203,13 @@ void PrintSummary(const char* name, const Tally& t) {
   const bool met = Median(t.angle) <= 0.3 && worst_angle <= 1.0 && Median(t.distance) <= 0.3 &&
                    worst_distance <= 1.0;
   std::printf(
-      "  %-42s angle median %.3f worst %.3f deg | distance median %.3f worst %.3f mm | similarity "
-      "%.2f..%.2f, 3 deg or 3 mm off at most %.2f | %s\n",
+      "  %-42s angle median %.3f worst %.3f deg | distance median %.3f worst %.3f mm | %s\n"
+      "  %-42s similarity %.2f..%.2f; 3 deg or mm off at most %.2f, 10 off at most %.2f\n",
       name, Median(t.angle), worst_angle, Median(t.distance), worst_distance,
-      *std::min_element(t.similarity.begin(), t.similarity.end()),
+      met ? "met" : "MISSED", "", *std::min_element(t.similarity.begin(), t.similarity.end()),
       *std::max_element(t.similarity.begin(), t.similarity.end()),
-      *std::max_element(t.off.begin(), t.off.end()), met ? "met" : "MISSED");
+      *std::max_element(t.near.begin(), t.near.end()),
+      *std::max_element(t.far.begin(), t.far.end()));
 }
 
 Tally MeasureVariant(const Variant& v, const Template& t, std::mt19937* rng) {
@@ -204,8 +226,8 @@ Tally MeasureVariant(const Variant& v, const Template& t, std::mt19937* rng) {
     for (int i = 0; i < 3; ++i)
       if (layout.voxel_mm[i] == 0) layout.voxel_mm[i] = t.head.voxel_mm[layout.order[i]];
     CopyDamage damage;
-    damage.bias_share = v.damaged ? 0.2 : 0;
-    damage.noise_share = v.damaged ? 0.04 : 0;
+    damage.bias_share = v.bias_share;
+    damage.noise_share = v.noise_share;
     damage.lesion_radius_mm = v.lesion_mm;
     damage.seed = static_cast<uint32_t>((*rng)());
     const HeadCopy copy = MoveHead(t.head, motion, layout, damage);
@@ -217,17 +239,20 @@ Tally MeasureVariant(const Variant& v, const Template& t, std::mt19937* rng) {
     e.angle_deg = e.distance_mm = 1e9;
     if (p.found)
       e = ComparePlanes(VoxelPlaneInMm(p.normal, p.offset, copy.voxel_mm), truth, centre);
-    const double off = std::max(SimilarityOff(copy, truth, centre, 3, 0),
-                                SimilarityOff(copy, truth, centre, 0, 3));
+    const double near = std::max(SimilarityOff(copy, truth, centre, 3, 0),
+                                 SimilarityOff(copy, truth, centre, 0, 3));
+    const double far = std::max(SimilarityOff(copy, truth, centre, 10, 0),
+                                SimilarityOff(copy, truth, centre, 0, 10));
     tally.angle.push_back(e.angle_deg);
     tally.distance.push_back(e.distance_mm);
     tally.similarity.push_back(p.similarity);
-    tally.off.push_back(off);
+    tally.near.push_back(near);
+    tally.far.push_back(far);
     std::printf(
         "    roll %6.2f yaw %6.2f pitch %6.2f shift (%5.2f, %5.2f, %5.2f): angle %.3f deg, "
-        "distance %.3f mm, similarity %.3f (3 deg or 3 mm off: %.3f)%s\n",
+        "distance %.3f mm, similarity %.3f (3 off: %.3f, 10 off: %.3f)%s\n",
         motion.roll_deg, motion.yaw_deg, motion.pitch_deg, motion.shift_mm[0], motion.shift_mm[1],
-        motion.shift_mm[2], e.angle_deg, e.distance_mm, p.similarity, off,
+        motion.shift_mm[2], e.angle_deg, e.distance_mm, p.similarity, near, far,
         p.found ? "" : (" REFUSED: " + p.refusal).c_str());
     std::fflush(stdout);
   }
@@ -355,10 +380,13 @@ class SummaryReporter : public FastestReporter {
   void Print(const char* what, const char* propose, const char* open, double goal) const {
     if (!Has(propose) || !Has(open)) return;
     const double p = Fastest(propose), o = Fastest(open);
+    const double p_cpu = FastestCpu(propose), o_cpu = FastestCpu(open);
     std::printf(
-        "Proposal for the %s: %.0f ms; opening it (16-bit SCN to the marked volume): %.0f ms; "
-        "ratio %.2f (goal: under %.0f s: %s)\n",
-        what, p * 1e3, o * 1e3, p / o, goal, p < goal ? "met" : "MISSED");
+        "Proposal for the %s: %.0f ms (processor %.0f ms); opening it (16-bit SCN to the marked "
+        "volume): %.0f ms (processor %.0f ms); ratio %.2f (processor %.2f); goal under %.0f s on "
+        "one core: %s\n",
+        what, p * 1e3, p_cpu * 1e3, o * 1e3, o_cpu * 1e3, p / o, p_cpu / o_cpu, goal,
+        p_cpu < goal ? "met" : "MISSED");
   }
 };
 
