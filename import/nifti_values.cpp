@@ -44,18 +44,25 @@ inline int RoundNonNegative(double x) {
 struct MappedScale {
   double low;
   double factor;  // 0 for a range of one value
-  bool halved;    // high - low overflows a double: both sides are taken at half
+  // 1, or the power of two both sides are taken at when high - low or its factor would overflow
+  // a double (a range wider than the doubles reach, or narrower than a few of their smallest
+  // steps); scaling by it is exact, so the order of the values and their ratios stay.
+  double power;
 
-  explicit MappedScale(const ValueMapping& m) : low(m.low), factor(0.0), halved(false) {
-    double span = m.high - m.low;
-    halved = !std::isfinite(span) && std::isfinite(m.low) && std::isfinite(m.high);
-    if (halved) span = m.high * 0.5 - m.low * 0.5;
-    factor = span > 0.0 ? kMappedMaximum / span : 0.0;
+  explicit MappedScale(const ValueMapping& m) : low(m.low), factor(0.0), power(1.0) {
+    if (!(m.high > m.low)) return;
+    const double span = m.high - m.low;
+    if (!std::isfinite(span)) {
+      power = 0.5;
+    } else if (!std::isfinite(kMappedMaximum / span)) {
+      power = 0x1p64;
+    }
+    factor = kMappedMaximum / (m.high * power - m.low * power);
   }
   int operator()(double v) const {
     if (std::isnan(v) || v == -INFINITY) return 0;
     if (v == INFINITY) return kMappedMaximum;
-    return RoundNonNegative(halved ? (v * 0.5 - low * 0.5) * factor : (v - low) * factor);
+    return RoundNonNegative((v * power - low * power) * factor);
   }
 };
 
@@ -167,7 +174,7 @@ void Convert(const Values<T, kScaled>& value, size_t n, const ValueMapping& mapp
   }
   const MappedScale scale(mapping);
   size_t i = 0;
-  if (all_finite && !scale.halved) {
+  if (all_finite && scale.power == 1.0) {
     for (; i + kLanes <= n; i += kLanes) {
       for (int j = 0; j < kLanes; ++j) {
         out[i + j] = RoundNonNegative((value[i + j] - scale.low) * scale.factor);

@@ -114,6 +114,13 @@ TEST_F(NiftiVolumeTest, ValuesOfEveryDataTypeKeptExactlyOrMappedByTheOneRule) {
        {0, 1, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0}, true},
       {"one value only", DT_FLOAT32, {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
        0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+      // Ranges whose width, or whose factor onto 0..m, a double cannot hold.
+      {"float64 range wider than the doubles reach", DT_FLOAT64,
+       {-1.5e308, 1.5e308, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0,
+       {0, m, 16384, 16384, 16384, 16384, 16384, 16384, 16384, 16384, 16384, 16384}, false},
+      {"float64 range of the smallest steps", DT_FLOAT64,
+       {0, 4e-323, 2e-323, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0,
+       {0, m, 16384, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
