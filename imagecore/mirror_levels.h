@@ -1,8 +1,8 @@
 #pragma once
 // The resolution levels on which the mid-plane search compares a head with its reflection. Each
 // level holds box averages of the stored voxels and their edge strength (the gradient magnitude of
-// the lightly smoothed averages, per millimetre), placed in the stored volume's millimetres: stored
-// voxel i lies at i * voxel_mm on each axis.
+// the lightly smoothed averages, per millimetre, or that over the local intensity), placed in the
+// stored volume's millimetres: stored voxel i lies at i * voxel_mm on each axis.
 #include <vector>
 
 #include "imagecore/msp_proposal.h"
@@ -11,8 +11,8 @@ struct MirrorLevel {
   int size[3] = {0, 0, 0};
   double voxel_mm[3] = {1, 1, 1};
   double origin_mm[3] = {0, 0, 0};  // millimetre position of voxel 0's centre
-  std::vector<float> intensity;     // box averages, x fastest; emptied once no longer needed
-  std::vector<float> edges;         // gradient magnitude, x fastest; empty until ComputeEdges
+  std::vector<float> intensity;     // box averages, x fastest (smoothed by ComputeEdges)
+  std::vector<float> edges;         // edge strength, x fastest; empty until ComputeEdges
 };
 
 // The box factor along one axis that brings voxels of `voxel_mm` closest to `target_mm` (at least

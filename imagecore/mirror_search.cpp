@@ -143,7 +143,6 @@ MirrorFit SearchMirrorPlane(const std::vector<MirrorComparison>& levels, const P
     KeepRivals(l == 1 ? 1 : kFinerStarts, kRivalShare, &candidates);
   }
   const Candidate& best = candidates.front();
-  for (int i = 0; i < 3; ++i) fit.tilts_and_shift[i] = best.at[i];
   fit.plane = FramePlane(frame, best.at);
   fit.similarity = best.value;
   return fit;

@@ -17,7 +17,6 @@ MmPlane FramePlane(const PlaneFrame& frame, const double tilts_and_shift[3]);
 
 struct MirrorFit {
   MmPlane plane;
-  double tilts_and_shift[3] = {0, 0, 0};
   double similarity = 0;  // on the finest level
 };
 

@@ -131,6 +131,28 @@ INSTANTIATE_TEST_SUITE_P(Phantoms, MidPlaneProposalTest, testing::ValuesIn(kCase
                            return std::string(info.param.name);
                          });
 
+// The similarity of any plane, by the yardstick of the proposal: the proposal's own plane gives
+// the similarity it reports, a plane 10 degrees off far less, and a volume refused -1.
+TEST(MirrorSimilarityAcrossTest, MeasuresAPlaneAsTheProposalDoes) {
+  Phantom ph = MakeSagittalPhantom(72, 64, 56, 3);
+  Samples samples;
+  const int order[3] = {0, 1, 2};
+  Fill(ph.scene, order, 2, &samples);
+  const MidPlaneProposal p = ProposeMidPlane(samples.view, 2);
+  ASSERT_TRUE(p.found);
+  EXPECT_NEAR(MirrorSimilarityAcross(samples.view, 2, p.normal, p.offset), p.similarity, 1e-6);
+  const double a = 10 * kPi / 180;
+  const double tilted[3] = {std::sin(a), 0, std::cos(a)};
+  const double centre[3] = {35.5, 31.5, 27.5};
+  double offset = 0;
+  for (int i = 0; i < 3; ++i) offset += tilted[i] * centre[i];
+  EXPECT_LT(MirrorSimilarityAcross(samples.view, 2, tilted, offset), 0.8 * p.similarity);
+  std::vector<unsigned short> zeros(72 * 64 * 56, 0);
+  const VolumeSamples empty{zeros.data(), 2, {72, 64, 56}};
+  EXPECT_EQ(MirrorSimilarityAcross(empty, 2, p.normal, p.offset), -1.0);
+  DestroyScene(ph.scene);
+}
+
 TEST(MidPlaneProposalRefusalTest, RefusesEachVolumeWithoutAHeadForItsReason) {
   const int n = 40 * 30 * 20;
   std::vector<int> zeros(n, 0), flat(n, 500), noise(n), dot(n, 0);
