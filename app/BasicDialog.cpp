@@ -8,6 +8,7 @@
 #include "app/ControlFont.h"
 #include "app/MarkingGlobals.h"
 #include "imagecore/intensity.h"
+#include "marking/lines/slice_placement.h"
 
 namespace {
 
@@ -75,8 +76,10 @@ BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   const int dialog_width =
       std::max(kDialogWidth, kPromptMargin + std::max(first_width, last_width) + kPromptMargin);
   // Its own size: GTK needs that much room for the text and the - and + buttons beside it.
-  SlicesSpin = new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxT("5"), wxPoint(242, 334),
-                              wxDefaultSize, wxSP_ARROW_KEYS, 2, 20, 5, wxT("wxSpinCtrl"));
+  SlicesSpin =
+      new wxSpinCtrl(RangePanel, ID_SLICES_SPIN, wxString::Format(wxT("%d"), kDefaultMarkedSlices),
+                     wxPoint(242, 334), wxDefaultSize, wxSP_ARROW_KEYS, kFewestMarkedSlices,
+                     kMaxMarkedSlices, kDefaultMarkedSlices, wxT("wxSpinCtrl"));
   SlicesSpin->SetFont(normal8);
 
   SetTitle(wxT("Step 3: Select range to be marked"));
@@ -90,8 +93,9 @@ BasicDialog::BasicDialog(wxWindow* parent, wxWindowID id, const wxString& title,
   slice_image = LinearStretch(slice, 0, static_cast<int>(0.9 * m), 0, 255);
   DestroyImage(slice);
 
-  minslice = slice_image->nrows / 4;
-  maxslice = slice_image->nrows / 2;
+  const MarkedRange defaults = DefaultMarkedRange(slice_image->nrows);
+  minslice = defaults.first_row;
+  maxslice = defaults.last_row;
 
   RangeView = new wxScrolledWindow(RangePanel, wxID_ANY, wxPoint(20, 40), wxSize(260, 260),
                                    wxHSCROLL | wxVSCROLL, wxT("panel"));

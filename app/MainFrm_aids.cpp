@@ -4,6 +4,7 @@
 
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
+#include "marking/lines/proposal_samples.h"
 #include "marking/lines/proposed_lines.h"
 #include "imagecore/msp_proposal.h"
 
@@ -21,24 +22,19 @@ void MainFrm::PlaneCheckBoxClick(wxCommandEvent& WXUNUSED(event)) {
 
 void MainFrm::ProposeMidline() {
   if (!loaded) return;
-  // The proposal reads the volume as stored; the lines are placed through its slice axes.
-  const VolumeSamples samples{
-      scn->values, 1, {scn->stored.size[0], scn->stored.size[1], scn->stored.size[2]}};
+  // The proposal reads the volume as stored, as the command line's propose does; the lines are
+  // placed through its slice axes.
+  const VolumeSamples samples = ProposalSamples(*scn);
+  MidPlaneProposal proposal;
   bool placed;
   {
     wxBusyCursor busy;
-    placed = ProposeLines(samples, scn->axes, lines, number_of_slices);
+    placed = ProposeLines(samples, scn->axes, lines, number_of_slices, &proposal);
   }
-  if (!placed) {
-    WxStatusBar1->SetStatusText(wxT("No midline found"), 0);
-    LogMemo->AppendText(
-        wxT("Proposal: no midline found in this volume; the lines are unchanged\n"));
-    return;
-  }
-  WxStatusBar1->SetStatusText(wxT("Midline proposed"), 0);
-  LogMemo->AppendText(wxString::Format(
-      wxT("Proposal: lines of all %d slices moved onto the proposed midline\n"), number_of_slices));
-  UpdateLine();
+  const ProposalNotice notice = DescribeProposal(samples, proposal, placed, number_of_slices);
+  WxStatusBar1->SetStatusText(wxString::FromUTF8(notice.status), 0);
+  LogMemo->AppendText(wxString::FromUTF8(notice.log));
+  if (placed) UpdateLine();
 }
 
 void MainFrm::ProposeToolClick(wxCommandEvent& WXUNUSED(event)) {

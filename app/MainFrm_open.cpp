@@ -61,12 +61,9 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   const int zsize_as_read = scn->stored.size[kAxisZ];
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);
   if (!ChooseMarkingAxes(opened)) return;
-  // The slice number is a y of the volume being marked; a sagittal volume with more slices than
-  // rows must not offer a y outside it.
-  WxSpinCtrl1->SetRange(0, SliceNumberMaximum(zsize_as_read, scn->ysize));
 
-  // Saved marks, when the user asks for them, give the slices and lines; otherwise the range
-  // dialog does.
+  // Saved marks, when the user asks for them, give the slices and lines (and may give the axes);
+  // otherwise the range dialog does.
   if (!ResumeSavedMarks()) {
     {
       BasicDialog range_dialog(this, -1, _("Choose range"), wxPoint(0, 0), wxDefaultSize,
@@ -76,6 +73,9 @@ void MainFrm::OpenVolumePath(const wxString& path) {
     // Slice images run along z (columns) and x (rows) of the volume.
     PlaceInitialLines(lines, number_of_slices, minslice, maxslice, scn->zsize, scn->xsize);
   }
+  // The slice number is a y of the volume being marked; a sagittal volume with more slices than
+  // rows must not offer a y outside it.
+  WxSpinCtrl1->SetRange(0, SliceNumberMaximum(zsize_as_read, scn->ysize));
   robust_max = MarkedRobustMaximum(scn, 0.1);
   FillSlicesVector();
 

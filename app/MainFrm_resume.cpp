@@ -1,19 +1,23 @@
 // Resuming a saved marking when a volume is opened.
 #include <wx/msgdlg.h>
 
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
+#include "app/OrientationDialog.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_resume.h"
 
 bool MainFrm::ResumeSavedMarks() {
   const std::string point_file = PointFileName(std::string(volume_path.utf8_str()));
-  if (!std::ifstream(point_file).good()) return false;
+  // Only a regular file is a saved marking: a folder of that name opens as a stream too, and a
+  // FIFO would block the open.
+  std::error_code not_there;
+  if (!std::filesystem::is_regular_file(point_file, not_there)) return false;
   const wxString shown = wxString::FromUTF8(point_file);
   wxMessageDialog question(
       this,
@@ -21,9 +25,24 @@ bool MainFrm::ResumeSavedMarks() {
       wxT("Saved Marks"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
   if (question.ShowModal() != wxID_YES) return false;
 
-  // The point file holds voxels of the volume as stored; the slice axes lead back to the lines.
+  // The point file holds voxels of the volume as stored; the slice axes that wrote it lead back to
+  // the lines. It does not say which answer to the orientation question those were, and the
+  // question comes back with the last answer preselected, so marks saved under one answer are
+  // also looked for through the others, and the volume is then marked as they were.
+  std::vector<SliceAxes> mappings = {scn->axes};
+  std::vector<Orientation> answers = {orientation};
+  if (!header_orientation) {
+    for (const Orientation answer :
+         {Orientation::kSagittal, Orientation::kAxial, Orientation::kCoronal}) {
+      if (answer == orientation) continue;
+      mappings.push_back(SliceAxesFor(answer));
+      answers.push_back(answer);
+    }
+  }
   std::vector<SliceLine> saved;
-  const ReadStatus status = ReadMarkingToResume(point_file, scn->axes, scn->stored, &saved);
+  size_t fitting = 0;
+  const ReadStatus status =
+      ReadMarkingToResume(point_file, mappings, scn->stored, &saved, &fitting);
   if (!status.ok()) {
     ShowMessageBox(wxT("The saved marks do not fit this volume and are not shown:\n") +
                        wxString::FromUTF8(status.message),
@@ -31,6 +50,13 @@ bool MainFrm::ResumeSavedMarks() {
     LogMemo->AppendText(wxT("Saved marks not shown: ") + wxString::FromUTF8(status.message) +
                         wxT("\n"));
     return false;
+  }
+  if (fitting != 0) {
+    orientation = answers[fitting];
+    SetMarkedSliceAxes(scn, mappings[fitting]);
+    LogMemo->AppendText(wxT("The saved marks were made with \"") +
+                        OrientationDialog::Label(orientation) +
+                        wxT("\" chosen, and the volume is marked that way\n"));
   }
   for (size_t i = 0; i < saved.size(); ++i) lines[i] = saved[i];
   number_of_slices = static_cast<int>(saved.size());

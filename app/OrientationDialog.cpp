@@ -27,3 +27,7 @@ OrientationDialog::OrientationDialog(wxWindow* parent, Orientation selected)
   Centre(wxBOTH);
   SetSelection(static_cast<int>(selected));
 }
+
+wxString OrientationDialog::Label(Orientation orientation) {
+  return kChoices[static_cast<int>(orientation)];
+}

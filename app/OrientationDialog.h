@@ -12,4 +12,7 @@ class OrientationDialog : public wxSingleChoiceDialog {
 
   // The orientation chosen.
   Orientation GetOrientation() const { return static_cast<Orientation>(GetSelection()); }
+
+  // The text of the choice of `orientation`.
+  static wxString Label(Orientation orientation);
 };

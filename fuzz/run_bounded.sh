@@ -2,10 +2,11 @@
 # Builds the fuzz targets with clang in build-fuzz and runs each one for a bounded time on a copy of
 # its seed corpus and regression inputs. Prints one summary line per target and fails when any
 # target finds a crash, a sanitizer report, a leak, a timeout or an out-of-memory.
-#   fuzz/run_bounded.sh [seconds per target, default 60]
+#   fuzz/run_bounded.sh [seconds per target, default 60] [more cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift || true
 build=build-fuzz
 targets=(read_scene analyze_import fio point_file nifti_read)
 
@@ -13,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DDORVANE_FUZZ=ON -DDORVANE_GUI=OFF -DDORVANE_TESTS=OFF -DDORVANE_BENCH=OFF &&
+  -DDORVANE_FUZZ=ON -DDORVANE_GUI=OFF -DDORVANE_TESTS=OFF -DDORVANE_BENCH=OFF "$@" &&
   cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"; } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   echo "fuzz: building the fuzz targets failed" >&2

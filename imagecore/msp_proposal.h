@@ -1,32 +1,48 @@
 #pragma once
 // An automatic estimate of the mid-sagittal plane of a head volume from its left-right symmetry.
 //
-// The volume is read as profiles: lines of voxels along the left-right axis, one for each voxel of
-// the other two axes (on a grid). Each profile's mirror centre is where it best matches its own
-// reflection, and a robust plane fit through those centres gives the plane; outliers (a tumour, a
-// lopsided cut of the neck) lose their weight in the fit. Two passes:
-//   1. global: the centre of each whole profile's symmetry, searched over the middle half of the
-//      axis, which finds the head's midline whatever the textures inside;
-//   2. local: the centre of a narrow window, a few voxels about the first plane, that correlates
-//      best with its own reflection; this locks onto the dark gap between the hemispheres,
-//      symmetric on its own, rather than onto the outline of the skull. Run twice, narrowing.
-// The result is a plane normal . (x, y, z) = offset in the volume's voxel coordinates.
+// The plane is the one across which the head best matches its own reflection in 3-D: the
+// correlation between the edge strength (gradient magnitude) of the head and of its mirror image,
+// in millimetres, so that anisotropic voxels and every stored axis order are handled alike. It is
+// searched coarse to fine over a pyramid of box averages (about 8, 4, 2 and 1 mm; never finer than
+// 1 mm): a grid of tilts of +-30 degrees from the left-right axis and shifts of +-15 mm about the
+// head's centre on the coarsest level, then a downhill-simplex climb from the best few on each
+// finer level. The correlation reached on the finest level is the proposal's confidence.
+
+#include <string>
 
 // A read-only view of a stored volume: x fastest, then y, then z, with no padding.
 struct VolumeSamples {
   const void* data;
-  int sample_bytes;  // 1 (unsigned char), 2 (unsigned short) or 4 (int)
-  int size[3];       // x, y, z
+  int sample_bytes;                // 1 (unsigned char), 2 (unsigned short) or 4 (int)
+  int size[3];                     // stored x, y, z
+  double voxel_mm[3] = {1, 1, 1};  // voxel sizes along stored x, y, z (positive)
 };
+
+// A proposal whose mirror similarity is below this is unreliable. Tilted and shifted real heads,
+// with bias field and noise, at 1 mm, 0.5 mm and 1 x 1 x 3 mm, reach 0.55 to 0.80; the same heads
+// reflected across a plane 5 degrees or 5 mm off reach at most 0.40.
+constexpr double kReliableMirrorSimilarity = 0.4;
 
 struct MidPlaneProposal {
-  bool found = false;  // false when too little of the volume stands out from its background
-  // Meaningful only when found.
-  double normal[3] = {0, 0, 0};  // unit length, its left-right component positive
-  double offset = 0;             // normal . p = offset for every p on the plane
-  int profiles_used = 0;         // profiles that carried weight in the final fit
+  bool found = false;            // false: no head to work on; `refusal` says why
+  std::string refusal;           // a clear one-line reason when !found
+  double normal[3] = {0, 0, 0};  // unit length, in stored voxel coordinates, left-right part > 0
+  double offset = 0;             // normal . (x, y, z) = offset, stored voxel coordinates
+  double similarity = 0;         // mirror similarity reached, 0..1
+  bool reliable() const { return found && similarity >= kReliableMirrorSimilarity; }
 };
 
-// Estimates the plane of `volume` whose left-right axis is `left_right_axis` (0 x, 1 y, 2 z). The
-// head's midline is looked for in the middle half of that axis. Leaves the volume unchanged.
+// Estimates the plane of `volume` whose left-right axis is `left_right_axis` (0 x, 1 y, 2 z).
+// Refuses (found false, with the reason) a volume it cannot read (no data, a size below 8, a sample
+// width other than 1, 2 or 4, no such axis, a voxel size not finite and above 0) and one without a
+// head: one grey value, too little standing out from the background, or noise. Leaves the volume
+// unchanged.
 MidPlaneProposal ProposeMidPlane(const VolumeSamples& volume, int left_right_axis);
+
+// The mirror similarity of `volume` across the plane normal . (x, y, z) = offset (stored voxel
+// coordinates, any nonzero normal), measured as ProposeMidPlane measures the plane it proposes: a
+// marked plane, or one beside the proposal, judged by the same yardstick. -1 for a volume that
+// ProposeMidPlane refuses. Leaves the volume unchanged.
+double MirrorSimilarityAcross(const VolumeSamples& volume, int left_right_axis,
+                              const double normal[3], double offset);

@@ -1,10 +1,13 @@
 #include "msp/command_line.h"
 
 #include <cstring>
+#include <map>
 
 const char kMspUsage[] =
     "usage: dorvane-msp fit POINTFILE... [--volume VOLUME] [--csv]\n"
     "       dorvane-msp compare A B [A B]... [--pairs LIST] [--volume VOLUME] [--csv]\n"
+    "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
+    "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
     "       dorvane-msp --help\n";
 
 const char kMspHelp[] =
@@ -17,16 +20,32 @@ const char kMspHelp[] =
     "         and largest distance between the planes across the volume (across the points of\n"
     "         both files without --volume), and the mean distance of each file's points from\n"
     "         the other plane; in millimetres with --volume, else in voxels.\n"
+    "propose  for each volume, the automatic mid-sagittal proposal written as the point file that\n"
+    "         the window writes after an open with the range dialog's defaults, G and Enter;\n"
+    "         reports the plane in voxels, millimetres and scanner coordinates, its mirror\n"
+    "         similarity (the confidence) and the time taken. An existing point file is kept.\n"
     "\n"
-    "--volume VOLUME  the marked volume (SCN .scn or Analyze .hdr), read for its voxel sizes\n"
+    "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
+    "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair\n"
     "--pairs LIST     more pairs, one a line: FIRST SECOND [VOLUME], separated by a tab, a comma\n"
     "                 or spaces; blank lines and lines starting with # are skipped; a VOLUME\n"
     "                 there is used for that pair instead of --volume\n"
-    "--csv            one line per file or pair under a header line, for a spreadsheet\n"
+    "--csv            one line per file, pair or volume under a header line, for a spreadsheet\n"
+    "--slices N       propose: mark N slices (2 to 20; 5 by default)\n"
+    "--rows F:L       propose: from row F to row L of the range dialog's preview (each a slice);\n"
+    "                 by default a quarter and half of the way down, as the dialog starts\n"
+    "--orientation O  propose: how volumes whose header does not say were acquired (sagittal by\n"
+    "                 default, axial or coronal)\n"
+    "--out DIR        propose: write the point files under DIR, keeping the relative paths of the\n"
+    "                 volumes as given (an absolute path, or one leading out with .., by its "
+    "name)\n"
+    "--force          propose: replace existing point files\n"
     "\n"
     "Exit status: 0 all reported; 1 wrong arguments; 2 a point file or the pair list unreadable\n"
-    "or malformed, or points that define no plane (the others are still reported); 3 a volume\n"
-    "unreadable or without usable voxel sizes; 4 the output could not be written.\n";
+    "or malformed, or points that define no plane, or (propose) no midline found in a volume (the\n"
+    "others are still reported); 3 a volume unreadable or without usable voxel sizes; 4 the\n"
+    "output could not be written; 5 (propose) nothing failed but an existing point file was "
+    "kept.\n";
 
 namespace {
 
@@ -44,6 +63,90 @@ bool IsOption(const char* word, const char* name, const char** inline_value) {
   return false;
 }
 
+// An option that takes a value, what it needs, and which commands take it.
+struct ValueOption {
+  const char* name;
+  const char* needs;
+  const char* commands;  // as the refusal names them
+  bool fit, compare, propose;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--volume", "a file", "fit and compare", true, true, false},
+    {"--pairs", "a file", "compare", false, true, false},
+    {"--out", "a folder", "propose", false, false, true},
+    {"--slices", "a number", "propose", false, false, true},
+    {"--rows", "FIRST:LAST", "propose", false, false, true},
+    {"--orientation", "sagittal, axial or coronal", "propose", false, false, true},
+};
+
+const char* CommandName(MspCommandKind kind) {
+  switch (kind) {
+    case MspCommandKind::kFit:
+      return "fit";
+    case MspCommandKind::kCompare:
+      return "compare";
+    default:
+      return "propose";
+  }
+}
+
+bool TakenBy(const ValueOption& option, MspCommandKind kind) {
+  return kind == MspCommandKind::kFit       ? option.fit
+         : kind == MspCommandKind::kCompare ? option.compare
+                                            : option.propose;
+}
+
+// A whole number of at most nine digits, without a sign.
+bool ParseCount(const std::string& text, int* value) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *value = v;
+  return true;
+}
+
+// The values of propose's options, checked; a problem in one line, or "".
+std::string ReadProposeSettings(const std::map<std::string, std::string>& given,
+                                ProposeSettings* settings) {
+  auto value = [&given](const char* name) {
+    const auto found = given.find(name);
+    return found == given.end() ? nullptr : &found->second;
+  };
+  if (const std::string* out = value("--out")) settings->out_dir = *out;
+  if (const std::string* slices = value("--slices")) {
+    if (!ParseCount(*slices, &settings->slices) || settings->slices < kFewestMarkedSlices ||
+        settings->slices > kMaxMarkedSlices) {
+      return "--slices takes a whole number from " + std::to_string(kFewestMarkedSlices) + " to " +
+             std::to_string(kMaxMarkedSlices) + ", not \"" + *slices + "\"";
+    }
+  }
+  if (const std::string* rows = value("--rows")) {
+    const size_t colon = rows->find(':');
+    if (colon == std::string::npos || !ParseCount(rows->substr(0, colon), &settings->first_row) ||
+        !ParseCount(rows->substr(colon + 1), &settings->last_row)) {
+      return "--rows takes FIRST:LAST, two row numbers from 0, not \"" + *rows + "\"";
+    }
+    settings->rows_given = true;
+  }
+  if (const std::string* orientation = value("--orientation")) {
+    bool known = false;
+    for (const Orientation o : {Orientation::kSagittal, Orientation::kAxial, Orientation::kCoronal}) {
+      if (*orientation == OrientationName(o)) {
+        settings->orientation = o;
+        known = true;
+      }
+    }
+    if (!known) {
+      return "--orientation takes sagittal, axial or coronal, not \"" + *orientation + "\"";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* command) {
@@ -51,50 +154,77 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return "";
   }
-  if (argc < 2) return "expected a command, fit or compare";
+  if (argc < 2) return "expected a command, fit, compare or propose";
   const std::string name = argv[1];
   if (name == "fit") {
     command->kind = MspCommandKind::kFit;
   } else if (name == "compare") {
     command->kind = MspCommandKind::kCompare;
+  } else if (name == "propose") {
+    command->kind = MspCommandKind::kPropose;
   } else {
-    return "unknown command \"" + name + "\" (fit or compare)";
+    return "unknown command \"" + name + "\" (fit, compare or propose)";
   }
 
   bool only_files = false;
+  std::map<std::string, std::string> given;
   for (int i = 2; i < argc; ++i) {
     const char* word = argv[i];
-    const char* value = nullptr;
     if (only_files || word[0] != '-' || std::strcmp(word, "-") == 0) {
       command->files.push_back(word);
-    } else if (std::strcmp(word, "--") == 0) {
+      continue;
+    }
+    if (std::strcmp(word, "--") == 0) {
       only_files = true;
-    } else if (std::strcmp(word, "--csv") == 0) {
+      continue;
+    }
+    if (std::strcmp(word, "--csv") == 0) {
       command->csv = true;
-    } else if (IsOption(word, "--volume", &value) || IsOption(word, "--pairs", &value)) {
-      const bool is_volume = std::strncmp(word, "--volume", 8) == 0;
-      const char* option = is_volume ? "--volume" : "--pairs";
-      if (value == nullptr) {
-        if (i + 1 == argc) return std::string(option) + " needs a file";
-        value = argv[++i];
+      continue;
+    }
+    if (std::strcmp(word, "--force") == 0) {
+      if (command->kind != MspCommandKind::kPropose) {
+        return std::string("--force belongs to propose, not ") + CommandName(command->kind);
       }
-      if (*value == '\0') return std::string(option) + " needs a file";
-      std::string& target = is_volume ? command->volume : command->pair_list;
-      if (!target.empty()) return std::string(option) + " is given twice";
-      target = value;
-    } else {
-      return "unknown option \"" + std::string(word) + "\"";
+      command->propose.force = true;
+      continue;
+    }
+    const ValueOption* option = nullptr;
+    const char* value = nullptr;
+    for (const ValueOption& candidate : kValueOptions) {
+      if (IsOption(word, candidate.name, &value)) option = &candidate;
+    }
+    if (option == nullptr) return "unknown option \"" + std::string(word) + "\"";
+    if (!TakenBy(*option, command->kind)) {
+      return std::string(option->name) + " belongs to " + option->commands + ", not " +
+             CommandName(command->kind);
+    }
+    const std::string needs = std::string(option->name) + " needs " + option->needs;
+    if (value == nullptr) {
+      if (i + 1 == argc) return needs;
+      value = argv[++i];
+    }
+    if (*value == '\0') return needs;
+    if (!given.emplace(option->name, value).second) {
+      return std::string(option->name) + " is given twice";
     }
   }
+  if (given.count("--volume") != 0) command->volume = given["--volume"];
+  if (given.count("--pairs") != 0) command->pair_list = given["--pairs"];
 
-  if (command->kind == MspCommandKind::kFit) {
-    if (!command->pair_list.empty()) return "--pairs belongs to compare, not fit";
-    if (command->files.empty()) return "fit needs at least one point file";
-  } else {
-    if (command->files.size() % 2 != 0) return "compare needs its point files in pairs";
-    if (command->files.empty() && command->pair_list.empty()) {
-      return "compare needs a pair of point files or --pairs LIST";
-    }
+  switch (command->kind) {
+    case MspCommandKind::kFit:
+      if (command->files.empty()) return "fit needs at least one point file";
+      break;
+    case MspCommandKind::kCompare:
+      if (command->files.size() % 2 != 0) return "compare needs its point files in pairs";
+      if (command->files.empty() && command->pair_list.empty()) {
+        return "compare needs a pair of point files or --pairs LIST";
+      }
+      break;
+    default:
+      if (command->files.empty()) return "propose needs at least one volume";
+      return ReadProposeSettings(given, &command->propose);
   }
   return "";
 }

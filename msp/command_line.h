@@ -3,14 +3,31 @@
 #include <string>
 #include <vector>
 
-enum class MspCommandKind { kHelp, kFit, kCompare };
+#include "marking/lines/slice_placement.h"
+#include "marking/volume/slice_axes.h"
+
+enum class MspCommandKind { kHelp, kFit, kCompare, kPropose };
+
+// What propose is told beyond its volumes.
+struct ProposeSettings {
+  bool rows_given = false;  // --rows FIRST:LAST; else the range dialog's first rows
+  int first_row = 0;
+  int last_row = 0;
+  int slices = kDefaultMarkedSlices;       // --slices N
+  // --orientation, for volumes whose header does not say
+  Orientation orientation = Orientation::kSagittal;
+  std::string out_dir;                     // --out DIR; empty: beside each volume
+  bool force = false;                      // --force: replace existing point files
+};
 
 struct MspCommand {
   MspCommandKind kind = MspCommandKind::kHelp;
-  std::vector<std::string> files;  // fit: the point files; compare: the pairs, one after another
-  std::string pair_list;           // compare --pairs LIST; empty when not given
-  std::string volume;              // --volume VOLUME; empty when not given
-  bool csv = false;                // --csv
+  // fit: the point files; compare: the pairs, one after another; propose: the volumes
+  std::vector<std::string> files;
+  std::string pair_list;    // compare --pairs LIST; empty when not given
+  std::string volume;       // --volume VOLUME; empty when not given
+  bool csv = false;         // --csv
+  ProposeSettings propose;  // propose's options
 };
 
 // The usage lines, each ending with a line break.

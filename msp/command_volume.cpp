@@ -11,14 +11,14 @@ ReadStatus Refuse(const std::string& path, const std::string& reason) {
   return ReadStatus::Failed(kVolumeRefused, path + ": " + reason);
 }
 
-bool UsableVoxelSizes(const VolumeGeometry& g) {
-  for (const double size : g.voxel_size) {
+}  // namespace
+
+bool UsableVoxelSizes(const VolumeGeometry& geometry) {
+  for (const double size : geometry.voxel_size) {
     if (!std::isfinite(size) || size <= 0) return false;
   }
   return true;
 }
-
-}  // namespace
 
 ReadStatus ReadCommandVolume(const std::string& path, VolumeGeometry* geometry) {
   if (VolumeKindOf(path) == VolumeKind::kUnknown) {

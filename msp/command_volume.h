@@ -9,6 +9,9 @@
 // The status a volume that cannot be used carries (the command ends with it).
 constexpr int kVolumeRefused = 3;
 
+// True when every voxel size is a positive number: only then are millimetres measured.
+bool UsableVoxelSizes(const VolumeGeometry& geometry);
+
 // Reads the geometry of the volume at `path` (see ReadVolumeGeometry). Refuses, with
 // kVolumeRefused and a one-line message naming the file, a path of no kind the command reads, a
 // header its reader refuses, and voxel sizes that are not all positive numbers (millimetre

@@ -1,5 +1,7 @@
 #include "msp/marking_planes.h"
 
+#include <cmath>
+
 #include "marking/points/point_file_read.h"
 
 namespace {
@@ -42,7 +44,56 @@ int LineOutsideVolume(const std::vector<PointFileLine>& lines, const VolumeGeome
   return 0;
 }
 
+// The plane n . v = d of points v mapped to s = m v + t (m invertible) as a plane of the s:
+// (m^-T n) . s = d + (m^-T n) . t, where m^-T is the cofactor matrix of m over its determinant.
+bool MapPlane(const Plane& in, const double m[3][3], const double t[3], Plane* out) {
+  double cofactor[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      cofactor[i][j] = m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+    }
+  }
+  const double det = m[0][0] * cofactor[0][0] + m[0][1] * cofactor[0][1] + m[0][2] * cofactor[0][2];
+  if (!std::isfinite(det) || det == 0) return false;
+  double normal[3];
+  for (int i = 0; i < 3; ++i) {
+    normal[i] = (cofactor[i][0] * in.normal[0] + cofactor[i][1] * in.normal[1] +
+                 cofactor[i][2] * in.normal[2]) /
+                det;
+  }
+  const double length =
+      std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  if (!(length > 0) || !std::isfinite(length)) return false;
+  double offset = in.offset + normal[0] * t[0] + normal[1] * t[1] + normal[2] * t[2];
+  int largest = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (std::fabs(normal[i]) > std::fabs(normal[largest])) largest = i;
+  }
+  const double sign = normal[largest] < 0 ? -1.0 : 1.0;
+  for (int i = 0; i < 3; ++i) out->normal[i] = sign * normal[i] / length;
+  out->offset = sign * offset / length;
+  return true;
+}
+
 }  // namespace
+
+bool PlaneInSpace(const Plane& voxel_plane, Space space, const VolumeGeometry* volume,
+                  Plane* plane) {
+  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double t[3] = {0, 0, 0};
+  if (space != Space::kVoxels) {
+    if (volume == nullptr || (space == Space::kScanner && !volume->has_scanner)) return false;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        m[i][j] = space == Space::kScanner ? volume->voxel_to_scanner[i][j]
+                                           : (i == j ? volume->voxel_size[i] : 0.0);
+      }
+      if (space == Space::kScanner) t[i] = volume->voxel_to_scanner[i][3];
+    }
+  }
+  return MapPlane(voxel_plane, m, t, plane);
+}
 
 std::vector<VoxelPoint> PointsInSpace(const std::vector<VoxelPoint>& voxels, Space space,
                                       const VolumeGeometry* volume) {

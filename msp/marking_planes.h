@@ -17,6 +17,13 @@ enum class Space { kVoxels, kMillimetres, kScanner };
 std::vector<VoxelPoint> PointsInSpace(const std::vector<VoxelPoint>& voxels, Space space,
                                       const VolumeGeometry* volume);
 
+// The plane `voxel_plane` (in the point file's voxels) expressed in `space` of `volume` (may be
+// null for voxels): the same points, in that space's coordinates, with a unit normal whose largest
+// component is positive, as FitPlane gives it. False when the space is not known (no volume, or no
+// scanner mapping or one without an inverse); *plane is then unchanged.
+bool PlaneInSpace(const Plane& voxel_plane, Space space, const VolumeGeometry* volume,
+                  Plane* plane);
+
 struct MarkingPlanes {
   std::vector<VoxelPoint> voxels;  // the end points as read
   PlaneFit in_voxels;

@@ -1,5 +1,6 @@
-// dorvane-msp: the plane of a saved marking in voxels and millimetres, and two markings
-// compared, from the command line. Exit statuses in msp_run.h and the README.
+// dorvane-msp: the plane of a saved marking in voxels and millimetres, two markings compared,
+// and the automatic proposal written as point files, from the command line. Exit statuses in
+// msp_run.h and the README.
 #include <cstdio>
 
 #include "msp/command_line.h"

@@ -1,34 +1,23 @@
 #include "msp/msp_run.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 
+#include "msp/command_output.h"
 #include "msp/marking_comparison.h"
 #include "msp/marking_planes.h"
 #include "msp/pair_list.h"
+#include "msp/propose_run.h"
 #include "msp/report_format.h"
 #include "msp/command_volume.h"
 
 namespace {
 
-class Run {
+// The volumes of a run, each read once however many pairs name it.
+class VolumeCache {
  public:
-  Run(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
-
-  // Reports a failure and keeps the largest status.
-  void Fail(const ReadStatus& status) {
-    std::fprintf(err_, "dorvane-msp: %s\n", status.message.c_str());
-    std::fflush(err_);
-    status_ = std::max(status_, status.exit_status);
-  }
-
-  void Print(const std::string& text) {
-    if (std::fputs(text.c_str(), out_) == EOF) output_failed_ = true;
-  }
-
-  // The volume at `path`, read once however many pairs name it; null when it is refused.
-  const VolumeGeometry* Volume(const std::string& path) {
+  // The volume at `path`; null, its refusal reported on `output`, when it cannot be used.
+  const VolumeGeometry* Volume(const std::string& path, CommandOutput& output) {
     auto known = volumes_.find(path);
     if (known == volumes_.end()) {
       VolumeGeometry geometry;
@@ -36,18 +25,10 @@ class Run {
       known = volumes_.emplace(path, KnownVolume{status, geometry}).first;
     }
     if (!known->second.status.ok()) {
-      Fail(known->second.status);
+      output.Fail(known->second.status);
       return nullptr;
     }
     return &known->second.geometry;
-  }
-
-  int Finish() {
-    if (std::fflush(out_) != 0 || std::ferror(out_) || output_failed_) {
-      std::fprintf(err_, "dorvane-msp: the output could not be written\n");
-      status_ = std::max(status_, kMspOutputFailed);
-    }
-    return status_;
   }
 
  private:
@@ -56,17 +37,14 @@ class Run {
     VolumeGeometry geometry;  // meaningful when status is ok
   };
 
-  std::FILE* out_;
-  std::FILE* err_;
-  int status_ = kMspDone;
-  bool output_failed_ = false;
   std::map<std::string, KnownVolume> volumes_;
 };
 
-int RunFit(const MspCommand& command, Run& run) {
+int RunFit(const MspCommand& command, CommandOutput& run) {
+  VolumeCache volumes;
   const VolumeGeometry* volume = nullptr;
   if (!command.volume.empty()) {
-    volume = run.Volume(command.volume);
+    volume = volumes.Volume(command.volume, run);
     if (volume == nullptr) return run.Finish();
   }
   if (command.csv) run.Print(FitCsvHeader());
@@ -82,7 +60,8 @@ int RunFit(const MspCommand& command, Run& run) {
   return run.Finish();
 }
 
-int RunCompare(const MspCommand& command, Run& run) {
+int RunCompare(const MspCommand& command, CommandOutput& run) {
+  VolumeCache volumes;
   std::vector<ComparedPair> pairs;
   for (size_t i = 0; i + 1 < command.files.size(); i += 2) {
     pairs.push_back(ComparedPair{command.files[i], command.files[i + 1], ""});
@@ -94,13 +73,14 @@ int RunCompare(const MspCommand& command, Run& run) {
       return run.Finish();
     }
   }
-  if (!command.volume.empty() && run.Volume(command.volume) == nullptr) return run.Finish();
+  if (!command.volume.empty() && volumes.Volume(command.volume, run) == nullptr)
+    return run.Finish();
   if (command.csv) run.Print(ComparisonCsvHeader());
   for (const ComparedPair& pair : pairs) {
     const std::string& volume_path = pair.volume.empty() ? command.volume : pair.volume;
     const VolumeGeometry* volume = nullptr;
     if (!volume_path.empty()) {
-      volume = run.Volume(volume_path);
+      volume = volumes.Volume(volume_path, run);
       if (volume == nullptr) continue;
     }
     MarkingComparison comparison;
@@ -118,6 +98,13 @@ int RunCompare(const MspCommand& command, Run& run) {
 }  // namespace
 
 int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err) {
-  Run run(out, err);
-  return command.kind == MspCommandKind::kFit ? RunFit(command, run) : RunCompare(command, run);
+  CommandOutput run(out, err);
+  switch (command.kind) {
+    case MspCommandKind::kFit:
+      return RunFit(command, run);
+    case MspCommandKind::kCompare:
+      return RunCompare(command, run);
+    default:
+      return RunPropose(command, run);
+  }
 }

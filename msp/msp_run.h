@@ -8,11 +8,13 @@
 // Exit statuses of the command.
 constexpr int kMspDone = 0;
 constexpr int kMspWrongArguments = 1;
-constexpr int kMspPointFileRefused = 2;  // a point file or the pair list
+constexpr int kMspPointFileRefused = 2;  // a point file or the pair list; propose: no midline found
 constexpr int kMspVolumeRefused = 3;
-constexpr int kMspOutputFailed = 4;
+constexpr int kMspOutputFailed = 4;   // the output, or propose's point file, not written
+constexpr int kMspPointFileKept = 5;  // propose: nothing failed, but a point file was kept
 
-// Runs `command` (fit or compare) and returns its exit status: kMspDone when every file or pair
-// was reported, else the largest status among the failures. A refused file or pair is reported
-// on `err` and the others still are on `out`; a refused --volume stops the command at once.
+// Runs `command` and returns its exit status: kMspDone when every file, pair or volume was
+// reported, else the largest status among the failures (propose: kMspPointFileKept when nothing
+// failed but an existing point file was kept). A refused file, pair or volume is reported on
+// `err` and the others still are on `out`; a refused --volume stops the command at once.
 int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err);

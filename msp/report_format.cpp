@@ -9,10 +9,7 @@ constexpr int kDistanceDecimals = 4;
 constexpr int kCsvDecimals = 6;
 
 std::string PlaneText(const PlaneFit& fit, const char* unit) {
-  return "normal (" + FixedForDisplay(fit.normal[0], kNormalDecimals) + ", " +
-         FixedForDisplay(fit.normal[1], kNormalDecimals) + ", " +
-         FixedForDisplay(fit.normal[2], kNormalDecimals) + "), offset " +
-         FixedForDisplay(fit.offset, kDistanceDecimals) + ", RMS " +
+  return PlaneFiguresText(fit.normal, fit.offset) + ", RMS " +
          FixedForDisplay(fit.rms_distance, kDistanceDecimals) + ", max " +
          FixedForDisplay(fit.max_distance, kDistanceDecimals) + " " + unit + "\n";
 }
@@ -23,12 +20,23 @@ std::string PlaneCsv(const PlaneFit& fit, bool present) {
   std::string out;
   for (const double value : {fit.normal[0], fit.normal[1], fit.normal[2], fit.offset,
                              fit.rms_distance, fit.max_distance}) {
-    out += "," + FixedForDisplay(value, kCsvDecimals);
+    out += "," + CsvNumber(value);
   }
   return out;
 }
 
 }  // namespace
+
+std::string PlaneFiguresText(const double normal[3], double offset) {
+  return "normal (" + FixedForDisplay(normal[0], kNormalDecimals) + ", " +
+         FixedForDisplay(normal[1], kNormalDecimals) + ", " +
+         FixedForDisplay(normal[2], kNormalDecimals) + "), offset " +
+         FixedForDisplay(offset, kDistanceDecimals);
+}
+
+std::string CsvNumber(double value) {
+  return FixedForDisplay(value, kCsvDecimals);
+}
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -93,13 +101,11 @@ std::string ComparisonCsvHeader() {
 std::string ComparisonCsvLine(const std::string& a, const std::string& b,
                               const MarkingComparison& c) {
   std::string out = CsvField(a) + "," + CsvField(b) + (c.in_millimetres ? ",mm," : ",voxel,") +
-                    FixedForDisplay(c.angle_degrees, kCsvDecimals) + ",";
+                    CsvNumber(c.angle_degrees) + ",";
   if (c.planes.measured) {
-    out += FixedForDisplay(c.planes.mean, kCsvDecimals) + "," +
-           FixedForDisplay(c.planes.largest, kCsvDecimals);
+    out += CsvNumber(c.planes.mean) + "," + CsvNumber(c.planes.largest);
   } else {
     out += ",";
   }
-  return out + "," + FixedForDisplay(c.a_points_from_b, kCsvDecimals) + "," +
-         FixedForDisplay(c.b_points_from_a, kCsvDecimals) + "\n";
+  return out + "," + CsvNumber(c.a_points_from_b) + "," + CsvNumber(c.b_points_from_a) + "\n";
 }

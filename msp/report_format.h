@@ -16,6 +16,13 @@ std::string ComparisonCsvHeader();
 std::string ComparisonCsvLine(const std::string& a, const std::string& b,
                               const MarkingComparison& comparison);
 
+// "normal (a, b, c), offset d": a plane's figures as the readable reports write them (six
+// decimals for the normal, four for the offset).
+std::string PlaneFiguresText(const double normal[3], double offset);
+
+// A number as the CSV lines write it: six decimals and a point.
+std::string CsvNumber(double value);
+
 // A CSV field: as it is, or quoted (with quotes doubled) when it holds a comma, a quote or a
 // line break.
 std::string CsvField(const std::string& text);

@@ -21,10 +21,13 @@ expected=$(printf '%s\n' \
   share/applications/dorvane.desktop \
   share/dorvane/samples/phantom_axial.hdr \
   share/dorvane/samples/phantom_axial.img \
+  share/dorvane/samples/phantom_axial_known_msp.txt \
   share/dorvane/samples/phantom_axial_plane.txt \
   share/dorvane/samples/phantom_head.nii.gz \
+  share/dorvane/samples/phantom_head_known_msp.txt \
   share/dorvane/samples/phantom_head_plane.txt \
   share/dorvane/samples/phantom_sagittal.scn \
+  share/dorvane/samples/phantom_sagittal_known_msp.txt \
   share/dorvane/samples/phantom_sagittal_plane.txt \
   share/icons/hicolor/32x32/apps/dorvane.png \
   share/mime/packages/dorvane-volumes.xml)

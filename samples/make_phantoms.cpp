@@ -4,6 +4,7 @@
 //   OUTDIR/phantom_head.nii.gz             axial NIfTI-1 volume, 16-bit, stored left, back, up
 //   OUTDIR/phantom_*_plane.txt             the midline plane "a b c d" (a*x + b*y + c*z = d) in the
 //                                          voxel coordinates the point file uses
+//   OUTDIR/phantom_*_known_msp.txt         that plane as a point file, marked exactly on it
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "import/analyze.h"
 #include "import/analyze_header_layout.h"
 #include "import/fio.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/points/point_file.h"
 #include "samples/nifti_writer.h"
 #include "samples/phantom.h"
 
@@ -24,6 +28,29 @@ bool WritePlane(const std::string& path, const MidlinePlane& p) {
   if (f == nullptr) return false;
   std::fprintf(f, "%.9f %.9f %.9f %.9f\n", p.a, p.b, p.c, p.d);
   return std::fclose(f) == 0;
+}
+
+// The known plane as a point file, marked as the window marks a volume cut along `axes`: the range
+// dialog's first range, every end point exactly on the plane (its column not rounded), so that
+// dorvane-msp compare measures any other marking against the truth.
+bool WriteKnownMarking(const std::string& path, const MidlinePlane& p, const SliceAxes& axes,
+                       const Scene* s) {
+  const StoredSize stored{{s->xsize, s->ysize, s->zsize}};
+  const MarkedRange range = DefaultMarkedRange(SliceCount(axes, stored));
+  std::vector<SliceLine> lines(range.slices);
+  PlaceInitialLines(lines.data(), range.slices, range.first_row, range.last_row,
+                    SliceColumns(axes, stored), SliceRows(axes, stored));
+  const double normal[3] = {p.a, p.b, p.c};
+  for (SliceLine& line : lines) {
+    if (!PlaneColumnAt(normal, p.d, axes, stored, line.upper_row, line.slice, &line.upper_col) ||
+        !PlaneColumnAt(normal, p.d, axes, stored, line.lower_row, line.slice, &line.lower_col))
+      return false;
+  }
+  const std::string text = FormatPointFile(lines.data(), range.slices, axes, stored);
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 bool WritePhantomHeader(const std::string& path, const Scene* s) {
@@ -77,24 +104,28 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
 
   Phantom sagittal = MakeSagittalPhantom(128, 128, 96, 1);
-  sagittal.scene->dx = sagittal.scene->dy = sagittal.scene->dz = 1.0f;
   WriteScene(sagittal.scene, (dir + "/phantom_sagittal.scn").c_str());
   bool ok = WritePlane(dir + "/phantom_sagittal_plane.txt", sagittal.plane);
+  ok = ok && WriteKnownMarking(dir + "/phantom_sagittal_known_msp.txt", sagittal.plane,
+                               SagittalSliceAxes(), sagittal.scene);
   DestroyScene(sagittal.scene);
 
-  Phantom axial = MakeAxialPhantom(112, 128, 80, 2);
-  axial.scene->dx = axial.scene->dy = 0.9375f;
-  axial.scene->dz = 1.5f;
+  const float axial_voxel[3] = {0.9375f, 0.9375f, 1.5f};
+  Phantom axial = MakeAxialPhantom(112, 128, 80, 2, axial_voxel);
   ok = ok && WritePhantomHeader(dir + "/phantom_axial.hdr", axial.scene);
   ok = ok && WriteAnalyzeImage(dir + "/phantom_axial.img", axial.scene);
   ok = ok && WritePlane(dir + "/phantom_axial_plane.txt", axial.plane);
+  ok = ok && WriteKnownMarking(dir + "/phantom_axial_known_msp.txt", axial.plane, AxialSliceAxes(),
+                               axial.scene);
   DestroyScene(axial.scene);
 
-  Phantom head = MakeAxialPhantom(120, 136, 90, 3);
-  head.scene->dx = head.scene->dy = 1.0f;
-  head.scene->dz = 1.25f;
+  const float head_voxel[3] = {1.0f, 1.0f, 1.25f};
+  Phantom head = MakeAxialPhantom(120, 136, 90, 3, head_voxel);
   ok = ok && WriteNiftiPhantom(dir + "/phantom_head.nii.gz", head.scene);
   ok = ok && WritePlane(dir + "/phantom_head_plane.txt", head.plane);
+  // Stored left, back, up: its header's axes are the axial choice's.
+  ok = ok && WriteKnownMarking(dir + "/phantom_head_known_msp.txt", head.plane, AxialSliceAxes(),
+                               head.scene);
   DestroyScene(head.scene);
 
   if (!ok) {

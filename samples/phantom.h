@@ -1,6 +1,7 @@
 #pragma once
 // Synthetic head phantoms for trying the tool and for end-to-end tests: an ellipsoidal head with a
-// bright scalp, textured brain and a dark gap along a known, slightly oblique midline plane.
+// bright scalp, textured brain and a dark gap along a known, slightly oblique midline plane, across
+// which the head is the mirror image of itself (in millimetres).
 
 #include "imagecore/scene.h"
 
@@ -22,3 +23,9 @@ Phantom MakeSagittalPhantom(int xsize, int ysize, int zsize, unsigned seed);
 // An axially acquired phantom: x left-right, y anterior-posterior, z superior-inferior, so the
 // midline is a plane of nearly constant x.
 Phantom MakeAxialPhantom(int xsize, int ysize, int zsize, unsigned seed);
+
+// The same with voxels of voxel_mm (x, y, z), which the scene takes as its voxel sizes; the forms
+// above make 1 mm cubes. The plane is given in voxels all the same.
+Phantom MakeSagittalPhantom(int xsize, int ysize, int zsize, unsigned seed,
+                            const float voxel_mm[3]);
+Phantom MakeAxialPhantom(int xsize, int ysize, int zsize, unsigned seed, const float voxel_mm[3]);

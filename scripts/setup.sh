@@ -7,12 +7,14 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev
   libnifti2-dev zlib1g-dev
+  libgdcm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   desktop-file-utils
   locales
   time
+  snakemake
 )
 
 missing=()

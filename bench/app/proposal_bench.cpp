@@ -1,5 +1,6 @@
 // The automatic mid-sagittal proposal: its accuracy on the sample phantoms, whose planes are known,
 // and its speed on a 256^3 phantom against reading that volume from its SCN file in the same run.
+// (real_head_proposal_bench measures it on real heads.)
 //
 //   proposal_bench SAMPLES_DIR [benchmark options]
 //
@@ -30,7 +31,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kMarkedSlices = 20;
 
 VolumeSamples SamplesOf(const Scene* s) {
-  return VolumeSamples{s->data, 4, {s->xsize, s->ysize, s->zsize}};
+  return VolumeSamples{s->data, 4, {s->xsize, s->ysize, s->zsize}, {s->dx, s->dy, s->dz}};
 }
 
 // The folder of the files written here, removed with them when the program ends.
@@ -44,7 +45,7 @@ struct Accuracy {
   double mean_placed = 0, max_placed = 0;  // end points on whole columns
   double mean_exact = 0;                   // end points before rounding
   double angle_degrees = 0;
-  int profiles = 0;
+  double similarity = 0;
 };
 
 double Distance(const MidlinePlane& p, const double xyz[3]) {
@@ -60,7 +61,7 @@ Accuracy Measure(const Scene* s, const SliceAxes& axes, const MidlinePlane& trut
     acc.mean_placed = acc.max_placed = acc.mean_exact = 1e9;
     return acc;
   }
-  acc.profiles = plane.profiles_used;
+  acc.similarity = plane.similarity;
   const double cosine =
       std::fabs(plane.normal[0] * truth.a + plane.normal[1] * truth.b + plane.normal[2] * truth.c);
   acc.angle_degrees = std::acos(std::min(1.0, cosine)) * 180 / kPi;
@@ -110,8 +111,8 @@ MidlinePlane ReadPlane(const std::string& path) {
 void PrintAccuracy(const char* name, const Accuracy& a) {
   std::printf(
       "  %-26s end points: mean %.3f, max %.3f voxel (before rounding: mean %.3f)   "
-      "angle %.3f deg   profiles %d   (goal mean <= 0.5 voxel, angle <= 0.5 deg: %s)\n",
-      name, a.mean_placed, a.max_placed, a.mean_exact, a.angle_degrees, a.profiles,
+      "angle %.3f deg   mirror similarity %.2f   (goal mean <= 0.5 voxel, angle <= 0.5 deg: %s)\n",
+      name, a.mean_placed, a.max_placed, a.mean_exact, a.angle_degrees, a.similarity,
       a.mean_placed <= 0.5 && a.angle_degrees <= 0.5 ? "met" : "MISSED");
 }
 

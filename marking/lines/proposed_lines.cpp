@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "marking/points/fixed_format.h"
+
 bool PlaneColumnAt(const double normal[3], double offset, const SliceAxes& axes, StoredSize stored,
                    double row, double slice, double* column) {
   // The plane's value along the row is affine in the column: solve value(column) = 0.
@@ -46,10 +48,55 @@ bool PlaceLinesOnPlane(const double normal[3], double offset, const SliceAxes& a
   return true;
 }
 
-bool ProposeLines(const VolumeSamples& volume, const SliceAxes& axes, SliceLine* lines, int count) {
-  if (!IsValidSliceAxes(axes)) return false;
-  const MidPlaneProposal plane = ProposeMidPlane(volume, axes.column.axis);
-  if (!plane.found) return false;
+bool HasUsableVoxelSizes(const VolumeSamples& volume) {
+  for (double size : volume.voxel_mm)
+    if (!(std::isfinite(size) && size > 0)) return false;
+  return true;
+}
+
+bool ProposeLines(const VolumeSamples& volume, const SliceAxes& axes, SliceLine* lines, int count,
+                  MidPlaneProposal* proposal) {
+  if (!IsValidSliceAxes(axes)) {
+    *proposal = MidPlaneProposal();
+    proposal->refusal = "the marked slices do not run along three different axes of the volume";
+    return false;
+  }
+  VolumeSamples measured = volume;
+  if (!HasUsableVoxelSizes(volume)) {
+    for (double& size : measured.voxel_mm) size = 1.0;
+  }
+  *proposal = ProposeMidPlane(measured, axes.column.axis);
+  if (!proposal->found) return false;
   const StoredSize stored{{volume.size[0], volume.size[1], volume.size[2]}};
-  return PlaceLinesOnPlane(plane.normal, plane.offset, axes, stored, lines, count);
+  return PlaceLinesOnPlane(proposal->normal, proposal->offset, axes, stored, lines, count);
+}
+
+ProposalNotice DescribeProposal(const VolumeSamples& volume, const MidPlaneProposal& proposal,
+                                bool placed, int count) {
+  if (!proposal.found) {
+    return {"Proposal: no midline found: " + proposal.refusal + "; the lines are unchanged\n",
+            "No midline found"};
+  }
+  ProposalNotice notice;
+  if (!HasUsableVoxelSizes(volume))
+    notice.log =
+        "Proposal: the volume's voxel sizes are not all above 0; its voxels were taken as "
+        "1 mm cubes\n";
+  notice.log += "Proposal: mirror similarity " + FixedForDisplay(proposal.similarity, 2) + "\n";
+  if (!placed) {
+    notice.log +=
+        "Proposal: the proposed plane crosses no single column of the slices; the lines "
+        "are unchanged\n";
+    notice.status = "No midline found";
+    return notice;
+  }
+  notice.log += "Proposal: lines of all " + std::to_string(count) +
+                " slices moved onto the proposed midline\n";
+  notice.status = "Midline proposed";
+  if (!proposal.reliable()) {
+    notice.log += "Proposal: below " + FixedForDisplay(kReliableMirrorSimilarity, 2) +
+                  " the proposal is unreliable: check every line closely\n";
+    notice.status = "Midline proposed, unreliable: check every line closely";
+  }
+  return notice;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Lines placed on a plane: where the automatic mid-sagittal proposal (or any plane given in the
 // stored voxel coordinates) crosses each marked slice.
+#include <string>
+
 #include "marking/volume/slice_axes.h"
 #include "marking/lines/slice_line.h"
 #include "imagecore/msp_proposal.h"
@@ -18,7 +20,26 @@ bool PlaneColumnAt(const double normal[3], double offset, const SliceAxes& axes,
 bool PlaceLinesOnPlane(const double normal[3], double offset, const SliceAxes& axes,
                        StoredSize stored, SliceLine* lines, int count);
 
-// Estimates the mid-sagittal plane of `volume` (stored with the sizes in `stored`; its left-right
-// axis is the one the marked slices' columns run along) and places lines[0..count-1] on it.
-// Returns false, changing no line, when no plane is found or it cannot be placed.
-bool ProposeLines(const VolumeSamples& volume, const SliceAxes& axes, SliceLine* lines, int count);
+// True when every voxel size of `volume` is a finite number above 0. A volume whose file gives
+// others (an SCN header may) is proposed for as if its voxels were 1 mm cubes.
+bool HasUsableVoxelSizes(const VolumeSamples& volume);
+
+// Estimates the mid-sagittal plane of `volume` (its left-right axis is the one the marked slices'
+// columns run along; cubic voxels unless HasUsableVoxelSizes) and places lines[0..count-1] on it.
+// *proposal receives the estimate: its mirror similarity, or, when not found, why. Returns false,
+// changing no line, when no plane is found (invalid axes are refused too) or the plane found
+// cannot be placed.
+bool ProposeLines(const VolumeSamples& volume, const SliceAxes& axes, SliceLine* lines, int count,
+                  MidPlaneProposal* proposal);
+
+// What the user is told about a proposal for `count` lines of `volume`: the log's lines (each
+// ending in a line feed) and the status bar's text. The log gives the mirror similarity with two
+// decimals and, below kReliableMirrorSimilarity, says to check the lines closely, as the status bar
+// then does too; a refusal is given with its reason and the lines unchanged; voxels taken as cubes
+// are mentioned.
+struct ProposalNotice {
+  std::string log;
+  std::string status;
+};
+ProposalNotice DescribeProposal(const VolumeSamples& volume, const MidPlaneProposal& proposal,
+                                bool placed, int count);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+MarkedRange DefaultMarkedRange(int preview_rows) {
+  return MarkedRange{preview_rows / 4, preview_rows / 2, kDefaultMarkedSlices};
+}
+
 int MarkedSliceY(int minslice, int maxslice, int n, int i) {
   // Plain 64-bit doubles: extended precision lands some products just below a whole number
   // (10..93 in 20 slices would give 72 instead of 73 at i = 15).

@@ -2,6 +2,24 @@
 // Where the initial lines go when a volume is opened.
 #include "marking/lines/slice_line.h"
 
+// How many slices the range dialog lets the user mark (up to kMaxMarkedSlices), and how many it
+// offers first.
+constexpr int kFewestMarkedSlices = 2;
+constexpr int kDefaultMarkedSlices = 5;
+
+// The range to mark: the first and last row of the range dialog's preview (each a y of the
+// volume, that is a slice) and the number of slices between them.
+struct MarkedRange {
+  int first_row;
+  int last_row;
+  int slices;
+};
+
+// The range dialog's choice before any key is pressed, for a preview of `preview_rows` rows (the
+// volume's number of slices): first row preview_rows / 4, last row preview_rows / 2 (integer
+// division), kDefaultMarkedSlices slices.
+MarkedRange DefaultMarkedRange(int preview_rows);
+
 // The y of slice i of n evenly spaced over minslice..maxslice: minslice + trunc(i * q) with
 // q = (maxslice - minslice + 1) / n in 64-bit floating point, truncated toward zero. maxslice
 // may be below minslice (the slices then run downward). n must be at least 1.

@@ -83,6 +83,19 @@ std::string PointFileName(const std::string& volume_path) {
   return volume_path.substr(0, volume_path.size() - cut) + "_msp.txt";
 }
 
+std::string DicomPointFileName(const std::string& folder, const std::string& series_number,
+                               const std::string& series_uid, bool several_series) {
+  std::string stem = folder;
+  while (stem.size() > 1 && stem.back() == '/') stem.pop_back();
+  if (!several_series) return stem + "_msp.txt";
+  // Only digits, signs and dots reach the name: both tags are numbers by their type, but a
+  // damaged header must not put a slash into it.
+  std::string tag;
+  for (char ch : series_number.empty() ? series_uid : series_number)
+    if ((ch >= '0' && ch <= '9') || ch == '-' || ch == '+' || ch == '.') tag.push_back(ch);
+  return stem + "_s" + tag + "_msp.txt";
+}
+
 namespace {
 
 void AppendPoint(std::string* out, const VoxelPoint& p) {

@@ -47,6 +47,14 @@ std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const Sl
 // /data/abc gives /data/_msp.txt.
 std::string PointFileName(const std::string& volume_path);
 
+// The point file's name for a DICOM series: beside its folder, never inside it, since exports are
+// often read-only and other tools scan them. /data/exam gives /data/exam_msp.txt, or
+// /data/exam_s7_msp.txt for series number 7 when the folder holds several image series (the
+// series UID stands in for a missing number). Trailing slashes of the folder are ignored; the
+// caller gives the folder as an absolute path.
+std::string DicomPointFileName(const std::string& folder, const std::string& series_number,
+                               const std::string& series_uid, bool several_series);
+
 // The file's text: "count\n", then per line "ux uy uz \t lx ly lz\n" with six decimals and a
 // point as decimal separator whatever the locale.
 std::string FormatPointFile(const SliceLine* lines, int count, Orientation orientation,

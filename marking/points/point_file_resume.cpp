@@ -124,9 +124,24 @@ ReadStatus PointFileToSliceLines(const std::vector<PointFileLine>& lines, const 
 
 ReadStatus ReadMarkingToResume(const std::string& path, const SliceAxes& axes, StoredSize stored,
                                std::vector<SliceLine>* out) {
+  size_t fitting = 0;
+  return ReadMarkingToResume(path, std::vector<SliceAxes>{axes}, stored, out, &fitting);
+}
+
+ReadStatus ReadMarkingToResume(const std::string& path, const std::vector<SliceAxes>& mappings,
+                               StoredSize stored, std::vector<SliceLine>* out, size_t* fitting) {
   out->clear();
   std::vector<PointFileLine> lines;
   const ReadStatus status = ReadPointFile(path, &lines);
   if (!status.ok()) return status;
-  return PointFileToSliceLines(lines, path, axes, stored, out);
+  ReadStatus first_refusal = ReadStatus::Ok();
+  for (size_t i = 0; i < mappings.size(); ++i) {
+    const ReadStatus fit = PointFileToSliceLines(lines, path, mappings[i], stored, out);
+    if (fit.ok()) {
+      *fitting = i;
+      return fit;
+    }
+    if (i == 0) first_refusal = fit;
+  }
+  return first_refusal;
 }

@@ -27,3 +27,11 @@ ReadStatus PointFileToSliceLines(const std::vector<PointFileLine>& lines, const 
 // first reason it cannot be shown.
 ReadStatus ReadMarkingToResume(const std::string& path, const SliceAxes& axes, StoredSize stored,
                                std::vector<SliceLine>* out);
+
+// The same for a volume that may be marked through any of `mappings` (at least one), the one
+// it is marked through now first: the file read through the first mapping it fits, whose index
+// goes to *fitting. A point file does not say which mapping wrote it, and only that one gives its
+// lines back (the others cut the slices or run the rows along other axes). When none fits, the
+// status is the refusal through the first mapping and *fitting is left as it was.
+ReadStatus ReadMarkingToResume(const std::string& path, const std::vector<SliceAxes>& mappings,
+                               StoredSize stored, std::vector<SliceLine>* out, size_t* fitting);

@@ -32,6 +32,18 @@ SliceAxes SliceAxesFor(Orientation orientation) {
   return SagittalSliceAxes();
 }
 
+const char* OrientationName(Orientation orientation) {
+  switch (orientation) {
+    case Orientation::kAxial:
+      return "axial";
+    case Orientation::kCoronal:
+      return "coronal";
+    case Orientation::kSagittal:
+      break;
+  }
+  return "sagittal";
+}
+
 SliceAxes SliceAxesFromAnatomy(const AnatomicalAxes& anatomy) {
   // The run along a body axis, forwards when the stored axis already grows the wanted way.
   auto run_along = [&anatomy](int body_axis, bool want_toward_positive) {

@@ -35,6 +35,8 @@ enum class Orientation { kSagittal = 0, kAxial = 1, kCoronal = 2 };
 
 // The runs of a volume acquired in `orientation`: one of the three below.
 SliceAxes SliceAxesFor(Orientation orientation);
+// Its name in lower case: "sagittal", "axial" or "coronal".
+const char* OrientationName(Orientation orientation);
 
 // Column, row and slice runs of the volume used as read: (col, row, slice) = (z, x, y).
 SliceAxes SagittalSliceAxes();

@@ -124,7 +124,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
     EXPECT_EQ(frame->LogMemo->GetValue().Find(wxT("Loaded")), wxNOT_FOUND);
     EXPECT_EQ(ImportTemporaryFiles(), import_files_before);
 
-    OpenVolume(good, Orientation::kSagittal, kDefaultRange);
+    OpenVolume(good, Acquired::kSagittal, kDefaultRange);
     EXPECT_EQ(frame->loaded, 1);
     EXPECT_NE(frame->LogMemo->GetValue().Find(wxT("Loaded")), wxNOT_FOUND);
   }

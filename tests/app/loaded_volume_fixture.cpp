@@ -9,6 +9,7 @@
 
 #include "app/MarkingGlobals.h"
 #include "imagecore/scn_file.h"
+#include "samples/nifti_writer.h"
 #include "tests/import/analyze_pair.h"
 
 std::vector<std::string> ImportTemporaryFiles() {
@@ -128,11 +129,37 @@ std::string LoadedVolumeTest::WriteAnalyzeVolume(const std::string& name, int xs
   return WriteAnalyzePair(folder, name, pair);
 }
 
-void LoadedVolumeTest::OpenVolume(const std::string& path, Orientation choice,
+std::string LoadedVolumeTest::WriteNiftiVolume(const std::string& name, int xsize, int ysize,
+                                               int zsize, const double (*rotation)[3]) {
+  NiftiFileContents contents;
+  contents.size[0] = xsize;
+  contents.size[1] = ysize;
+  contents.size[2] = zsize;
+  std::vector<double> values;
+  for (int z = 0; z < zsize; ++z)
+    for (int y = 0; y < ysize; ++y)
+      for (int x = 0; x < xsize; ++x) values.push_back(VoxelValue(x, y, z));
+  contents.values = values.data();
+  if (rotation == nullptr) {
+    contents.sform_code = 0;
+  } else {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) contents.affine[r][c] = rotation[r][c];
+  }
+  const std::string path = folder + "/" + name + ".nii";
+  EXPECT_TRUE(WriteNiftiFile(path, contents)) << path;
+  return path;
+}
+
+void LoadedVolumeTest::OpenVolume(const std::string& path, Acquired choice,
                                   const RangeChoice& range, int unsaved_answer) {
   wxCommandEvent unused;
   const wxString chosen = wxString::FromUTF8(path);
-  if (unsaved_answer == wxID_NONE) {
+  if (choice == Acquired::kFromHeader) {
+    ASSERT_EQ(unsaved_answer, wxID_NONE);
+    wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
+                  ExpectRange(range));
+  } else if (unsaved_answer == wxID_NONE) {
     wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
                   ExpectOrientation(choice), ExpectRange(range));
   } else {
@@ -145,7 +172,7 @@ void LoadedVolumeTest::OpenVolume(const std::string& path, Orientation choice,
 }
 
 void LoadedVolumeTest::OpenDefaultVolume() {
-  OpenVolume(WriteScnVolume("head", kXSize, kYSize, kZSize), Orientation::kSagittal, kDefaultRange);
+  OpenVolume(WriteScnVolume("head", kXSize, kYSize, kZSize), Acquired::kSagittal, kDefaultRange);
   ASSERT_EQ(frame->loaded, 1);
 }
 

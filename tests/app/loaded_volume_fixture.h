@@ -12,6 +12,10 @@
 #include "app/BasicDialog.h"
 #include "main_frame_fixture.h"
 
+// The orientation dialog's choices, by index; kFromHeader for a volume whose header gives the
+// orientation, so that no question comes.
+enum class Acquired { kSagittal = 0, kAxial = 1, kCoronal = 2, kFromHeader = -1 };
+
 // What the range dialog is made to answer.
 struct RangeChoice {
   int minslice;
@@ -23,7 +27,7 @@ struct RangeChoice {
 struct PhantomCase {
   const char* name;  // file name in the samples folder, without extension
   const char* extension;
-  Orientation acquired;
+  Acquired acquired;
   RangeChoice range;
 };
 
@@ -42,7 +46,7 @@ KnownPlane ReadKnownPlane(const std::string& name);
 class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectOrientation> {
  public:
   // `preselected`, when given, collects the choice the dialog came with.
-  explicit ExpectOrientation(Orientation choice, int answer = wxID_OK,
+  explicit ExpectOrientation(Acquired choice, int answer = wxID_OK,
                              std::vector<int>* preselected = nullptr)
       : choice_(choice), answer_(answer), preselected_(preselected) {}
 
@@ -50,7 +54,7 @@ class ExpectOrientation : public wxExpectModalBase<wxSingleChoiceDialog, ExpectO
   int OnInvoked(wxSingleChoiceDialog* dlg) const override;
 
  private:
-  Orientation choice_;
+  Acquired choice_;
   int answer_;
   std::vector<int>* preselected_;
 };
@@ -118,11 +122,16 @@ class LoadedVolumeTest : public MainFrmTest {
   // Writes a volume of these sizes into the test's folder; returns its path.
   std::string WriteScnVolume(const std::string& name, int xsize, int ysize, int zsize);
   std::string WriteAnalyzeVolume(const std::string& name, int xsize, int ysize, int zsize);
+  // A NIfTI-1 .nii whose stored axes i, j, k point along the columns of `rotation` in the
+  // scanner's x (right), y (front) and z (up); null writes no orientation codes, so the question
+  // is asked.
+  std::string WriteNiftiVolume(const std::string& name, int xsize, int ysize, int zsize,
+                               const double (*rotation)[3]);
 
   // Runs OpenClick with every dialog answered; checks that each dialog came and was answered.
   // With `unsaved_answer` other than wxID_NONE the question about unsaved marks comes first and
   // gets that answer.
-  void OpenVolume(const std::string& path, Orientation choice, const RangeChoice& range,
+  void OpenVolume(const std::string& path, Acquired choice, const RangeChoice& range,
                   int unsaved_answer = wxID_NONE);
   // Writes and opens the default volume as sagittal with kDefaultRange; asserts it is loaded.
   void OpenDefaultVolume();

@@ -102,7 +102,7 @@ TEST_F(NiftiOpenTest, WithoutOrientationCodesTheQuestionIsAsked) {
   contents.sform_code = 0;
   contents.qform_code = 0;
   const std::string path = WriteNifti("plain.nii", contents);
-  OpenVolume(path, Orientation::kAxial, kRange);
+  OpenVolume(path, Acquired::kAxial, kRange);
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(LogLines().size(), 2u);  // Loaded, Showing: nothing from the header
 }
@@ -135,7 +135,7 @@ TEST_F(NiftiOpenTest, OrientationLettersStandAtThePictureEdgesWhenTheHeaderKnows
   NiftiFileContents no_codes;
   no_codes.sform_code = 0;
   no_codes.qform_code = 0;
-  OpenVolume(WriteNifti("plain.nii", no_codes), Orientation::kAxial, kRange);
+  OpenVolume(WriteNifti("plain.nii", no_codes), Acquired::kAxial, kRange);
   ASSERT_EQ(frame->loaded, 1);
   for (wxStaticText* letter : frame->orientation_letters) EXPECT_FALSE(letter->IsShown());
 }

@@ -16,17 +16,17 @@ TEST_F(OpenCyclesTest, TenOpensEachStoppedOrCompletedLeaveOneVolume) {
     wxCommandEvent unused;
     switch (cycle % 3) {
       case 0:  // completed, axial
-        OpenVolume(path, Orientation::kAxial, {3, 20, 4});
+        OpenVolume(path, Acquired::kAxial, {3, 20, 4});
         EXPECT_EQ(frame->loaded, 1);
         break;
       case 1:  // abandoned in the range dialog: the volume read stays held until the next open
         wxTEST_DIALOG(frame->OpenClick(unused),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                      ExpectOrientation(Orientation::kSagittal), CancelRange());
+                      ExpectOrientation(Acquired::kSagittal), CancelRange());
         EXPECT_EQ(frame->loaded, 0);
         break;
       default:  // completed, sagittal
-        OpenVolume(path, Orientation::kSagittal, kDefaultRange);
+        OpenVolume(path, Acquired::kSagittal, kDefaultRange);
         EXPECT_EQ(frame->loaded, 1);
         break;
     }

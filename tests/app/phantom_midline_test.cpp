@@ -81,8 +81,8 @@ TEST_P(PhantomMidlineTest, PlaneFittedThroughTheMarksIsTheKnownMidline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, PhantomMidlineTest,
-    ::testing::Values(PhantomCase{"phantom_sagittal", "scn", Orientation::kSagittal, {16, 111, 8}},
-                      PhantomCase{"phantom_axial", "hdr", Orientation::kAxial, {8, 71, 8}}),
+    ::testing::Values(PhantomCase{"phantom_sagittal", "scn", Acquired::kSagittal, {16, 111, 8}},
+                      PhantomCase{"phantom_axial", "hdr", Acquired::kAxial, {8, 71, 8}}),
     [](const ::testing::TestParamInfo<PhantomCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

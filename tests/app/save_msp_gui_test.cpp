@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 #include "app/MarkingGlobals.h"
 #include "marking_keys_fixture.h"
@@ -89,24 +89,32 @@ TEST_F(SaveMspTest, PlaneFitLineGivesTheMarkedPlane) {
   // Every line vertical on column 14: the plane z = 14, normal (0, 0, 1).
   wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), SavedBox());
   const std::string line = LastLogLine().utf8_string();
-  const std::regex form(
-      "Plane fit: normal \\((-?[0-9]+\\.[0-9]{4}), (-?[0-9]+\\.[0-9]{4}), "
-      "(-?[0-9]+\\.[0-9]{4})\\), "
-      "offset (-?[0-9]+\\.[0-9]{2}), RMS ([0-9]+\\.[0-9]{2}), max ([0-9]+\\.[0-9]{2}) voxels");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(line, m, form)) << line;
-  EXPECT_NEAR(std::stod(m[1]), 0.0, 1e-4);
-  EXPECT_NEAR(std::stod(m[2]), 0.0, 1e-4);
-  EXPECT_EQ(m[3], "1.0000");
-  EXPECT_EQ(m[4], "14.00");
-  EXPECT_EQ(m[5], "0.00");
-  EXPECT_EQ(m[6], "0.00");
+  // The fields as printed (not through std::regex, inside which GCC 12 warns under the
+  // sanitizers).
+  char nx[16], ny[16], nz[16], offset[16], rms[16], max[16];
+  int end = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(),
+                        "Plane fit: normal (%15[^,], %15[^,], %15[^)]), offset %15[^,], "
+                        "RMS %15[^,], max %15s voxels%n",
+                        nx, ny, nz, offset, rms, max, &end),
+            6)
+      << line;
+  EXPECT_EQ(static_cast<size_t>(end), line.size()) << line;
+  // Zero may come out of the fit with either sign; four decimals all the same.
+  for (const std::string zero : {nx, ny}) {
+    EXPECT_NEAR(std::stod(zero), 0.0, 1e-4) << line;
+    EXPECT_EQ(zero.size() - zero.find('.'), 5u) << line;
+  }
+  EXPECT_STREQ(nz, "1.0000");
+  EXPECT_STREQ(offset, "14.00");
+  EXPECT_STREQ(rms, "0.00");
+  EXPECT_STREQ(max, "0.00");
 }
 
 TEST_F(SaveMspTest, AxialVolumeIsSavedInTheCoordinatesAsRead) {
   // As read 24 x 40 x 30; re-sliced: 40 rows, 30 y values, 24 columns. Range 4..13 in 2 slices:
   // y 4 and 9. Lines start on column 11; 'a' twice and 'X' once on the first slice.
-  OpenVolume(WriteScnVolume("head", 24, 40, 30), Orientation::kAxial, {4, 13, 2});
+  OpenVolume(WriteScnVolume("head", 24, 40, 30), Acquired::kAxial, {4, 13, 2});
   ASSERT_EQ(frame->loaded, 1);
   ASSERT_TRUE(Press('a', wxMOD_NONE, 2));
   ASSERT_TRUE(Press('x', wxMOD_SHIFT));

@@ -159,7 +159,7 @@ TEST_F(SliceDisplayTest, PictureIsCentredInTheViewAndOnlyThePictureIsSwapped) {
   }
 
   // A picture larger than the view shows its middle.
-  OpenVolume(WriteScnVolume("large", 300, 4, 300), Orientation::kSagittal, {0, 3, 2});
+  OpenVolume(WriteScnVolume("large", 300, 4, 300), Acquired::kSagittal, {0, 3, 2});
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(view->GetPosition(), wxPoint(-32, -37));
   EXPECT_EQ(view->GetSize(), wxSize(600, 600));

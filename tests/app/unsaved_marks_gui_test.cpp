@@ -329,7 +329,7 @@ TEST_F(UnsavedMarksTest, DroppedFileAsksFirst) {
   EXPECT_TRUE(frame->HasUnsavedMarks());
 
   wxTEST_DIALOG(drop(), ExpectSaveQuestion(wxID_NO, kBeforeOpening),
-                ExpectOrientation(Orientation::kSagittal), ExpectRange(kDefaultRange));
+                ExpectOrientation(Acquired::kSagittal), ExpectRange(kDefaultRange));
   SettleEvents();
   EXPECT_EQ(frame->loaded, 1);
   EXPECT_EQ(frame->volume_path, wxString::FromUTF8(other));

@@ -29,19 +29,19 @@ using VolumeOpenTest = LoadedVolumeTest;
 struct OpenCase {
   const char* name;
   bool analyze;
-  Orientation choice;
+  Acquired choice;
   int xsize, ysize, zsize;           // as written
   int marked_x, marked_y, marked_z;  // of the volume in sagittal order
 };
 
 TEST_F(VolumeOpenTest, OpensScnAndAnalyzeVolumesAsSagittalAndAxial) {
   const OpenCase cases[] = {
-      {"scn sagittal", false, Orientation::kSagittal, 24, 40, 30, 24, 40, 30},
-      {"analyze sagittal", true, Orientation::kSagittal, 24, 40, 30, 24, 40, 30},
-      {"scn axial", false, Orientation::kAxial, 22, 26, 40, 0, 40, 0},
-      {"analyze axial", true, Orientation::kAxial, 22, 26, 40, 0, 40, 0},
-      {"scn coronal", false, Orientation::kCoronal, 22, 40, 26, 26, 40, 22},
-      {"analyze coronal", true, Orientation::kCoronal, 22, 40, 26, 26, 40, 22},
+      {"scn sagittal", false, Acquired::kSagittal, 24, 40, 30, 24, 40, 30},
+      {"analyze sagittal", true, Acquired::kSagittal, 24, 40, 30, 24, 40, 30},
+      {"scn axial", false, Acquired::kAxial, 22, 26, 40, 0, 40, 0},
+      {"analyze axial", true, Acquired::kAxial, 22, 26, 40, 0, 40, 0},
+      {"scn coronal", false, Acquired::kCoronal, 22, 40, 26, 26, 40, 22},
+      {"analyze coronal", true, Acquired::kCoronal, 22, 40, 26, 26, 40, 22},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,9 +53,9 @@ TEST_F(VolumeOpenTest, OpensScnAndAnalyzeVolumesAsSagittalAndAxial) {
     OpenVolume(path, c.choice, range);
     ASSERT_EQ(frame->loaded, 1);
     ASSERT_NE(scn, nullptr);
-    EXPECT_EQ(orientation, c.choice);
+    EXPECT_EQ(static_cast<int>(orientation), static_cast<int>(c.choice));
     EXPECT_EQ(scn->ysize, 40);
-    if (c.choice == Orientation::kSagittal) {
+    if (c.choice == Acquired::kSagittal) {
       EXPECT_EQ(scn->xsize, c.xsize);
       EXPECT_EQ(scn->zsize, c.zsize);
       // The loader's stretch keeps values already spanning 0..255; the Analyze import stores
@@ -105,13 +105,13 @@ TEST_F(VolumeOpenTest, StoppingAtEachDialogLeavesNothingLoaded) {
 
   // Cancelling the orientation dialog keeps the volume read, not loaded, until the next open.
   wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                ExpectOrientation(Orientation::kSagittal, wxID_CANCEL));
+                ExpectOrientation(Acquired::kSagittal, wxID_CANCEL));
   EXPECT_EQ(frame->loaded, 0);
   EXPECT_NE(scn, nullptr);
 
   // Closing the range dialog.
   wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                ExpectOrientation(Orientation::kSagittal), CancelRange());
+                ExpectOrientation(Acquired::kSagittal), CancelRange());
   EXPECT_EQ(frame->loaded, 0);
 
   // A file of another type.
@@ -125,23 +125,23 @@ TEST_F(VolumeOpenTest, StoppingAtEachDialogLeavesNothingLoaded) {
   EXPECT_EQ(scn, nullptr);
 
   // Whatever came before, the next open loads normally.
-  OpenVolume(path, Orientation::kSagittal, kDefaultRange);
+  OpenVolume(path, Acquired::kSagittal, kDefaultRange);
   EXPECT_EQ(frame->loaded, 1);
 }
 
 TEST_F(VolumeOpenTest, OrientationDialogPreselectsTheLastAcceptedChoice) {
   const std::string path = WriteScnVolume("head", kXSize, kYSize, kZSize);
   std::vector<int> preselected;
-  const auto open_as = [&](Orientation choice) {
+  const auto open_as = [&](Acquired choice) {
     wxCommandEvent unused;
     wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
                   ExpectOrientation(choice, wxID_OK, &preselected), ExpectRange(kDefaultRange));
   };
-  open_as(Orientation::kAxial);
+  open_as(Acquired::kAxial);
   EXPECT_EQ(orientation, Orientation::kAxial);
-  open_as(Orientation::kSagittal);
+  open_as(Acquired::kSagittal);
   EXPECT_EQ(orientation, Orientation::kSagittal);
-  open_as(Orientation::kSagittal);
+  open_as(Acquired::kSagittal);
   EXPECT_EQ(preselected, (std::vector<int>{0, 1, 0}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(VolumeOpenTest, AnalyzeImportLeavesTheWorkingFolderAndTheTempFolderAlone)
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(folder.c_str()), 0);
-  OpenVolume(path, Orientation::kSagittal, kDefaultRange);
+  OpenVolume(path, Acquired::kSagittal, kDefaultRange);
   ASSERT_EQ(chdir(previous), 0);
 
   EXPECT_EQ(frame->loaded, 1);
@@ -166,7 +166,7 @@ TEST_F(VolumeOpenTest, AnalyzeImportLeavesTheWorkingFolderAndTheTempFolderAlone)
 
 TEST_F(VolumeOpenTest, SlicesArePlacedInDoublePrecision) {
   // In the extended format slice 15 of 10..93 in 20 steps lands on 72 instead of 73.
-  OpenVolume(WriteScnVolume("head", 24, 100, 30), Orientation::kSagittal, {10, 93, 20});
+  OpenVolume(WriteScnVolume("head", 24, 100, 30), Acquired::kSagittal, {10, 93, 20});
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(frame->lines[15].slice, 73);
   EXPECT_EQ(frame->lines[19].slice, 10 + static_cast<int>(19 * 4.2));
@@ -175,7 +175,7 @@ TEST_F(VolumeOpenTest, SlicesArePlacedInDoublePrecision) {
 TEST_F(VolumeOpenTest, SliceNumberStaysInsideTheVolume) {
   // Sagittal with more slices (z) than rows (y): the spin's maximum is ysize - 1, and a value
   // past it is clamped when used.
-  OpenVolume(WriteScnVolume("wide", 20, 16, 50), Orientation::kSagittal, {2, 13, 4});
+  OpenVolume(WriteScnVolume("wide", 20, 16, 50), Acquired::kSagittal, {2, 13, 4});
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(frame->WxSpinCtrl1->GetMax(), 15);
   frame->WxSpinCtrl1->SetRange(0, 1000);  // as if the maximum had been left at zsize - 1
@@ -185,14 +185,14 @@ TEST_F(VolumeOpenTest, SliceNumberStaysInsideTheVolume) {
   EXPECT_EQ(frame->lines[0].slice, 15);
 
   // Axial: the re-sliced volume's y is the z as read. The moved slice is a change to discard.
-  OpenVolume(WriteScnVolume("axial", 20, 16, 50), Orientation::kAxial, {2, 13, 4}, wxID_NO);
+  OpenVolume(WriteScnVolume("axial", 20, 16, 50), Acquired::kAxial, {2, 13, 4}, wxID_NO);
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(scn->ysize, 50);
   EXPECT_EQ(frame->WxSpinCtrl1->GetMax(), 49);
 }
 
 TEST_F(VolumeOpenTest, OneRowVolumeIsShown) {
-  OpenVolume(WriteScnVolume("flat", 1, 12, 9), Orientation::kSagittal, {0, 11, 3});
+  OpenVolume(WriteScnVolume("flat", 1, 12, 9), Acquired::kSagittal, {0, 11, 3});
   ASSERT_EQ(frame->loaded, 1);
   ASSERT_NE(frame->WxStaticBitmap1, nullptr);
   const wxImage shown = frame->WxStaticBitmap1->GetBitmap().ConvertToImage();
@@ -223,17 +223,17 @@ TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
   const std::string odd_path = WriteAnalyzePair(folder, "odd", odd);
   const struct {
     std::string path;
-    Orientation choice;
+    Acquired choice;
     bool every_window;  // else every contrast at brightness 0 and every brightness at contrast 0
   } cases[] = {
-      {samples + "/phantom_sagittal.scn", Orientation::kSagittal, true},
-      {samples + "/phantom_axial.hdr", Orientation::kAxial, true},
-      {samples + "/phantom_sagittal.scn", Orientation::kAxial, false},
-      {samples + "/phantom_axial.hdr", Orientation::kSagittal, false},
-      {odd_path, Orientation::kAxial, false},
+      {samples + "/phantom_sagittal.scn", Acquired::kSagittal, true},
+      {samples + "/phantom_axial.hdr", Acquired::kAxial, true},
+      {samples + "/phantom_sagittal.scn", Acquired::kAxial, false},
+      {samples + "/phantom_axial.hdr", Acquired::kSagittal, false},
+      {odd_path, Acquired::kAxial, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path + (c.choice == Orientation::kAxial ? " as axial" : " as sagittal"));
+    SCOPED_TRACE(c.path + (c.choice == Acquired::kAxial ? " as axial" : " as sagittal"));
     Scene* read = nullptr;
     if (VolumeKindOf(c.path) == VolumeKind::kAnalyze) {
       const std::string converted = folder + "/converted.scn";
@@ -242,7 +242,7 @@ TEST_F(VolumeOpenTest, ShowsTheSamePixelsAsTheWholeVolumeChain) {
     } else {
       read = ReadScene(c.path.c_str());
     }
-    Scene* want = ReferenceMarkedScene(read, c.choice == Orientation::kAxial);
+    Scene* want = ReferenceMarkedScene(read, c.choice == Acquired::kAxial);
     DestroyScene(read);
 
     Image* preview = nullptr;

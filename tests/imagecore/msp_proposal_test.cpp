@@ -1,5 +1,5 @@
 // The automatic mid-sagittal proposal on small phantoms in memory: every left-right axis and
-// sample width, a head with a lopsided lesion, and volumes with no head to find.
+// sample width, a head with a lopsided lesion, and the volumes it refuses, each for its reason.
 #include "imagecore/msp_proposal.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include "samples/phantom.h"
@@ -121,7 +122,7 @@ TEST_P(MidPlaneProposalTest, FindsThePhantomPlane) {
     worst = std::max(worst, std::fabs(d));
   }
   EXPECT_LT(worst, 1.0);
-  EXPECT_GT(p.profiles_used, 100);
+  EXPECT_TRUE(p.reliable()) << p.similarity;
   DestroyScene(ph.scene);
 }
 
@@ -130,20 +131,80 @@ INSTANTIATE_TEST_SUITE_P(Phantoms, MidPlaneProposalTest, testing::ValuesIn(kCase
                            return std::string(info.param.name);
                          });
 
-TEST(MidPlaneProposalRefusalTest, FindsNothingWithoutAHead) {
-  std::vector<int> zeros(40 * 30 * 20, 0), flat(40 * 30 * 20, 500);
+// The similarity of any plane, by the yardstick of the proposal: the proposal's own plane gives
+// the similarity it reports, a plane 10 degrees off far less, and a volume refused -1.
+TEST(MirrorSimilarityAcrossTest, MeasuresAPlaneAsTheProposalDoes) {
+  Phantom ph = MakeSagittalPhantom(72, 64, 56, 3);
+  Samples samples;
+  const int order[3] = {0, 1, 2};
+  Fill(ph.scene, order, 2, &samples);
+  const MidPlaneProposal p = ProposeMidPlane(samples.view, 2);
+  ASSERT_TRUE(p.found);
+  EXPECT_NEAR(MirrorSimilarityAcross(samples.view, 2, p.normal, p.offset), p.similarity, 1e-6);
+  const double a = 10 * kPi / 180;
+  const double tilted[3] = {std::sin(a), 0, std::cos(a)};
+  const double centre[3] = {35.5, 31.5, 27.5};
+  double offset = 0;
+  for (int i = 0; i < 3; ++i) offset += tilted[i] * centre[i];
+  EXPECT_LT(MirrorSimilarityAcross(samples.view, 2, tilted, offset), 0.8 * p.similarity);
+  std::vector<unsigned short> zeros(72 * 64 * 56, 0);
+  const VolumeSamples empty{zeros.data(), 2, {72, 64, 56}};
+  EXPECT_EQ(MirrorSimilarityAcross(empty, 2, p.normal, p.offset), -1.0);
+  DestroyScene(ph.scene);
+}
+
+TEST(MidPlaneProposalRefusalTest, RefusesEachVolumeWithoutAHeadForItsReason) {
+  const int n = 40 * 30 * 20;
+  std::vector<int> zeros(n, 0), flat(n, 500), noise(n), dot(n, 0);
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> uniform(0, 1000);
+  for (int& v : noise) v = uniform(rng);
+  dot[n / 2 + 20] = 900;
+  const char* kSameValue = "every voxel holds the same value: there is no head in this volume";
+  const char* kUnreadableSize =
+      "the volume is too thin to hold a head (fewer than 8 voxels along an axis)";
   struct Refusal {
     const char* what;
     VolumeSamples volume;
     int axis;
+    const char* reason;
   } cases[] = {
-      {"all background", {zeros.data(), 4, {40, 30, 20}}, 0},
-      {"one grey value", {flat.data(), 4, {40, 30, 20}}, 2},
-      {"no data", {nullptr, 4, {40, 30, 20}}, 0},
-      {"no left-right axis", {flat.data(), 4, {40, 30, 20}}, 3},
-      {"an empty size", {flat.data(), 4, {40, 0, 20}}, 0},
+      {"all background", {zeros.data(), 4, {40, 30, 20}}, 0, kSameValue},
+      {"one grey value", {flat.data(), 4, {40, 30, 20}}, 2, kSameValue},
+      {"noise",
+       {noise.data(), 4, {40, 30, 20}},
+       0,
+       "what stands out from the background is scattered like noise, not a solid head"},
+      {"one bright voxel",
+       {dot.data(), 4, {40, 30, 20}},
+       0,
+       "too little of the volume stands out from its background to be a head"},
+      {"no data", {nullptr, 4, {40, 30, 20}}, 0, "there is no volume to work on"},
+      {"three-byte samples",
+       {flat.data(), 3, {40, 30, 20}},
+       0,
+       "the volume's samples are not 1, 2 or 4 bytes wide"},
+      {"no left-right axis",
+       {flat.data(), 4, {40, 30, 20}},
+       3,
+       "the volume's left-right axis is not one of its three axes"},
+      {"an empty size", {flat.data(), 4, {40, 0, 20}}, 0, kUnreadableSize},
+      {"a single slice", {flat.data(), 4, {40, 30, 1}}, 0, kUnreadableSize},
+      {"a voxel size of 0",
+       {flat.data(), 4, {40, 30, 20}, {1, 0, 1}},
+       0,
+       "the volume's voxel sizes are not all finite and above 0"},
+      {"a voxel size not a number",
+       {flat.data(), 4, {40, 30, 20}, {1, 1, std::nan("")}},
+       0,
+       "the volume's voxel sizes are not all finite and above 0"},
   };
-  for (const Refusal& r : cases) EXPECT_FALSE(ProposeMidPlane(r.volume, r.axis).found) << r.what;
+  for (const Refusal& r : cases) {
+    const MidPlaneProposal p = ProposeMidPlane(r.volume, r.axis);
+    EXPECT_FALSE(p.found) << r.what;
+    EXPECT_FALSE(p.reliable()) << r.what;
+    EXPECT_EQ(p.refusal, r.reason) << r.what;
+  }
 }
 
 }  // namespace

@@ -56,14 +56,49 @@ TEST(MspCommandLine, AcceptedForms) {
   }
 }
 
+TEST(MspCommandLine, ProposeSettings) {
+  struct Case {
+    std::vector<const char*> words;
+    std::vector<std::string> volumes;
+    ProposeSettings want;
+  };
+  const Case cases[] = {
+      {{"propose", "a.nii.gz", "b.scn"}, {"a.nii.gz", "b.scn"}, {}},
+      {{"propose", "a.hdr", "--slices", "20", "--rows=0:7", "--orientation", "axial", "--out", "o",
+        "--force"},
+       {"a.hdr"},
+       {true, 0, 7, 20, Orientation::kAxial, "o", true}},
+      {{"propose", "--rows", "90:10", "--", "--v.scn", "--orientation=coronal"},
+       {"--v.scn", "--orientation=coronal"},
+       {true, 90, 10, kDefaultMarkedSlices, Orientation::kSagittal, "", false}},
+      {{"propose", "--slices=2", "a.scn", "--orientation=coronal"},
+       {"a.scn"},
+       {false, 0, 0, 2, Orientation::kCoronal, "", false}},
+  };
+  for (const Case& c : cases) {
+    MspCommand command;
+    ASSERT_EQ(Parse(c.words, &command), "") << c.words[1];
+    EXPECT_EQ(command.kind, MspCommandKind::kPropose);
+    EXPECT_EQ(command.files, c.volumes);
+    const ProposeSettings& got = command.propose;
+    EXPECT_EQ(got.rows_given, c.want.rows_given);
+    EXPECT_EQ(got.first_row, c.want.first_row);
+    EXPECT_EQ(got.last_row, c.want.last_row);
+    EXPECT_EQ(got.slices, c.want.slices);
+    EXPECT_EQ(got.orientation, c.want.orientation);
+    EXPECT_EQ(got.out_dir, c.want.out_dir);
+    EXPECT_EQ(got.force, c.want.force);
+  }
+}
+
 TEST(MspCommandLine, WrongArgumentsSayWhatIsWrong) {
   struct Case {
     std::vector<const char*> words;
     const char* problem;
   };
   const Case cases[] = {
-      {{}, "expected a command, fit or compare"},
-      {{"plot", "a"}, "unknown command \"plot\" (fit or compare)"},
+      {{}, "expected a command, fit, compare or propose"},
+      {{"plot", "a"}, "unknown command \"plot\" (fit, compare or propose)"},
       {{"fit"}, "fit needs at least one point file"},
       {{"fit", "--csv"}, "fit needs at least one point file"},
       {{"fit", "a", "--volume"}, "--volume needs a file"},
@@ -76,7 +111,28 @@ TEST(MspCommandLine, WrongArgumentsSayWhatIsWrong) {
       {{"compare", "a", "b", "c"}, "compare needs its point files in pairs"},
       {{"compare", "a", "--pairs", "l"}, "compare needs its point files in pairs"},
       {{"compare", "--pairs", "l", "--pairs", "m"}, "--pairs is given twice"},
-      {{"--", "--help"}, "unknown command \"--\" (fit or compare)"},
+      {{"--", "--help"}, "unknown command \"--\" (fit, compare or propose)"},
+      {{"propose"}, "propose needs at least one volume"},
+      {{"propose", "v.scn", "--volume", "w.scn"},
+       "--volume belongs to fit and compare, not propose"},
+      {{"fit", "a", "--force"}, "--force belongs to propose, not fit"},
+      {{"compare", "a", "b", "--out=o"}, "--out belongs to propose, not compare"},
+      {{"propose", "v.scn", "--out"}, "--out needs a folder"},
+      {{"propose", "v.scn", "--slices", "1"},
+       "--slices takes a whole number from 2 to 20, not \"1\""},
+      {{"propose", "v.scn", "--slices=21"},
+       "--slices takes a whole number from 2 to 20, not \"21\""},
+      {{"propose", "v.scn", "--slices", "5.0"},
+       "--slices takes a whole number from 2 to 20, not \"5.0\""},
+      {{"propose", "v.scn", "--rows", "30"},
+       "--rows takes FIRST:LAST, two row numbers from 0, not \"30\""},
+      {{"propose", "v.scn", "--rows", "-3:40"},
+       "--rows takes FIRST:LAST, two row numbers from 0, not \"-3:40\""},
+      {{"propose", "v.scn", "--rows", "3:"},
+       "--rows takes FIRST:LAST, two row numbers from 0, not \"3:\""},
+      {{"propose", "v.scn", "--orientation", "Axial"},
+       "--orientation takes sagittal, axial or coronal, not \"Axial\""},
+      {{"propose", "v.scn", "--rows", "1:2", "--rows=3:4"}, "--rows is given twice"},
   };
   for (const Case& c : cases) {
     MspCommand command;

@@ -6,6 +6,27 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+namespace {
+
+// The folders TestFolder made, removed once this program's tests have run.
+class TestFolders : public testing::Environment {
+ public:
+  void Add(const std::string& folder) { folders_.push_back(folder); }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const std::string& folder : folders_) std::filesystem::remove_all(folder, ignored);
+  }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+TestFolders* const test_folders =
+    static_cast<TestFolders*>(testing::AddGlobalTestEnvironment(new TestFolders));
+
+}  // namespace
 
 std::string TestFolder() {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
@@ -13,6 +34,7 @@ std::string TestFolder() {
       testing::TempDir() + "msp_" + test->test_suite_name() + "_" + test->name() + "/";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  test_folders->Add(folder);
   return folder;
 }
 

@@ -5,7 +5,8 @@
 
 #include "marking/points/point_file.h"
 
-// A folder of its own under the test temp folder for the calling test.
+// A folder of its own under the test temp folder for the calling test, removed with everything in
+// it when the test program ends.
 std::string TestFolder();
 
 // Writes `points` (upper, lower, upper, lower, ...) as a point file at `path`.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "marking_files.h"
 
@@ -121,6 +122,14 @@ TEST(FitMarkingPlanes, KnownPlanesInVoxelsMillimetresAndScannerCoordinates) {
                                  c.normal.z * c.voxel_size.z},
                             c.offset),
                   c.noise / scale, c.noise / scale);
+      // Then the voxel plane, carried into the other spaces, is the plane fitted there.
+      for (const auto& [space, fit] : {std::make_pair(Space::kMillimetres, &planes.in_millimetres),
+                                       std::make_pair(Space::kScanner, &planes.in_scanner)}) {
+        Plane mapped;
+        ASSERT_TRUE(PlaneInSpace(PlaneOf(planes.in_voxels), space, &volume, &mapped));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(mapped.normal[i], fit->normal[i], 1e-6);
+        EXPECT_NEAR(mapped.offset, fit->offset, 1e-4);
+      }
     }
   }
 }
@@ -162,6 +171,20 @@ TEST(FitMarkingPlanes, MillimetreFitIsTheBestPlaneInMillimetresForNonCubicVoxels
   ASSERT_TRUE(FitMarkingPlanes(path, nullptr, &without_volume).ok());
   EXPECT_FALSE(without_volume.has_millimetres);
   EXPECT_FALSE(without_volume.has_scanner);
+}
+
+TEST(PlaneInSpace, UnknownSpacesAreRefused) {
+  const Plane plane{{0, 0, 1}, 50};
+  Plane mapped{{9, 9, 9}, 9};
+  EXPECT_FALSE(PlaneInSpace(plane, Space::kMillimetres, nullptr, &mapped));
+  VolumeGeometry volume = GridGeometry(10, 10, 10, 1, 1, 2);
+  EXPECT_FALSE(PlaneInSpace(plane, Space::kScanner, &volume, &mapped));
+  volume.has_scanner = true;  // all zero: no inverse
+  EXPECT_FALSE(PlaneInSpace(plane, Space::kScanner, &volume, &mapped));
+  EXPECT_EQ(mapped.offset, 9);
+  ASSERT_TRUE(PlaneInSpace(Plane{{0, 0, -1}, -50}, Space::kMillimetres, &volume, &mapped));
+  EXPECT_EQ(mapped.normal[2], 1);
+  EXPECT_EQ(mapped.offset, 100);
 }
 
 TEST(FitMarkingPlanes, RefusesFilesWithoutAPlaneNamingFileAndLines) {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "marking/points/plane_fit.h"
-#include "marking/lines/proposed_lines.h"
-#include "marking/lines/slice_placement.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
 #include "import/nifti_volume.h"
 #include "import/volume_kind.h"
+#include "marking/lines/proposed_lines.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/points/plane_fit.h"
+#include "marking/points/point_file_read.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct SampleCase {
   const char* name;
   const char* volume;  // file in the samples folder
   const char* plane;   // its plane file
+  const char* known;   // that plane as a point file
   int size[3];
   float voxel_size[3];
   int midline_axis;  // the axis that the plane's normal nearly follows
@@ -35,16 +37,24 @@ const SampleCase kSamples[] = {
     {"Sagittal",
      "phantom_sagittal.scn",
      "phantom_sagittal_plane.txt",
+     "phantom_sagittal_known_msp.txt",
      {128, 128, 96},
      {1, 1, 1},
      2},
     {"Axial",
      "phantom_axial.hdr",
      "phantom_axial_plane.txt",
+     "phantom_axial_known_msp.txt",
      {112, 128, 80},
      {0.9375f, 0.9375f, 1.5f},
      0},
-    {"Nifti", "phantom_head.nii.gz", "phantom_head_plane.txt", {120, 136, 90}, {1, 1, 1.25f}, 0},
+    {"Nifti",
+     "phantom_head.nii.gz",
+     "phantom_head_plane.txt",
+     "phantom_head_known_msp.txt",
+     {120, 136, 90},
+     {1, 1, 1.25f},
+     0},
 };
 
 // Names the case in test listings instead of its bytes.
@@ -207,6 +217,25 @@ TEST_P(SampleVolumeTest, DarkGapLiesOnTheStatedPlane) {
   DestroyScene(scene);
 }
 
+// The known marking: five lines of the point file's form, every end point on the stated plane (to
+// the six decimals written) and inside the volume.
+TEST_P(SampleVolumeTest, KnownMarkingLiesOnTheStatedPlane) {
+  const SampleCase& sample = GetParam();
+  const Plane plane = ReadPlane(sample);
+  std::vector<PointFileLine> lines;
+  const ReadStatus status = ReadPointFile(kSamplesDir + "/" + sample.known, &lines);
+  ASSERT_TRUE(status.ok()) << status.message;
+  EXPECT_EQ(lines.size(), 5u);
+  for (const VoxelPoint& v : PointFileEndPoints(lines)) {
+    const double p[3] = {v.x, v.y, v.z};
+    EXPECT_LT(std::fabs(SignedDistance(plane, p)), 1e-5) << v.x << " " << v.y << " " << v.z;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(p[i], 0);
+      EXPECT_LE(p[i], sample.size[i] - 1);
+    }
+  }
+}
+
 // The automatic proposal, as the G key places it on 20 slices over the whole volume: every end
 // point within a voxel of the stated plane (the benchmark prints the tighter figures).
 TEST_P(SampleVolumeTest, ProposedLinesLieWithinAVoxelOfTheStatedPlane) {
@@ -219,8 +248,13 @@ TEST_P(SampleVolumeTest, ProposedLinesLieWithinAVoxelOfTheStatedPlane) {
   SliceLine lines[kLines];
   PlaceInitialLines(lines, kLines, 0, SliceCount(axes, stored) - 1, SliceColumns(axes, stored),
                     SliceRows(axes, stored));
-  const VolumeSamples samples{scene->data, 4, {scene->xsize, scene->ysize, scene->zsize}};
-  ASSERT_TRUE(ProposeLines(samples, axes, lines, kLines));
+  const VolumeSamples samples{scene->data,
+                              4,
+                              {scene->xsize, scene->ysize, scene->zsize},
+                              {scene->dx, scene->dy, scene->dz}};
+  MidPlaneProposal proposal;
+  ASSERT_TRUE(ProposeLines(samples, axes, lines, kLines, &proposal)) << proposal.refusal;
+  EXPECT_TRUE(proposal.reliable()) << proposal.similarity;
   for (const SliceLine& line : lines) {
     double upper[3], lower[3];
     SliceToStored(axes, stored, line.upper_col, line.upper_row, line.slice, upper);

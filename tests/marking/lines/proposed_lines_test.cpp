@@ -1,11 +1,14 @@
 // Lines placed on a plane: the columns where it crosses each marked slice's first and last row, in
-// either orientation's slice coordinates, rounded and kept within the slice.
+// either orientation's slice coordinates, rounded and kept within the slice; the proposal placed
+// so, and what the user is told about it.
 #include "marking/lines/proposed_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +110,92 @@ TEST(PlaceLinesOnPlaneTest, APlaneAlongTheRowsChangesNoLine) {
       PlaceLinesOnPlane(normal, 5, SagittalSliceAxes(), StoredSize{{40, 50, 60}}, lines, 2));
   EXPECT_EQ(lines[0].upper_col, 12.0);
   EXPECT_EQ(lines[1].lower_col, 15.0);
+}
+
+// A solid ellipsoid across the middle of a 40 x 50 x 60 volume, its centre at column z = 30 of
+// the sagittal slices: its own mirror image across z = 30 and across no other plane near it.
+std::vector<unsigned char> Ellipsoid() {
+  std::vector<unsigned char> v(40 * 50 * 60, 0);
+  for (int z = 0; z < 60; ++z)
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const double u = (x - 19.5) / 15, w = (y - 24.5) / 21, s = (z - 30.0) / 25;
+        if (u * u + w * w + s * s < 1) v[x + 40 * (y + 50 * z)] = 200;
+      }
+  return v;
+}
+
+TEST(ProposeLinesTest, VoxelSizesNotAboveZeroAreTakenAsCubes) {
+  const std::vector<unsigned char> ellipsoid = Ellipsoid();
+  for (double size : {1.0, 0.0, -2.0}) {
+    const VolumeSamples volume{ellipsoid.data(), 1, {40, 50, 60}, {size, size, size}};
+    SliceLine lines[2] = {{0, 0, 0, 39, 10}, {0, 0, 0, 39, 40}};
+    MidPlaneProposal proposal;
+    ASSERT_TRUE(ProposeLines(volume, SagittalSliceAxes(), lines, 2, &proposal)) << size;
+    for (const SliceLine& line : lines) {
+      EXPECT_EQ(line.upper_col, 30.0) << size;
+      EXPECT_EQ(line.lower_col, 30.0) << size;
+    }
+    EXPECT_EQ(
+        DescribeProposal(volume, proposal, true, 2).log.rfind("Proposal: the volume's", 0) == 0,
+        size <= 0)
+        << size;
+  }
+}
+
+TEST(ProposeLinesTest, RefusesAVolumeWithoutAHeadAndMovesNoLine) {
+  const std::vector<unsigned char> empty(40 * 50 * 60, 0);
+  const VolumeSamples volume{empty.data(), 1, {40, 50, 60}};
+  SliceLine line{12, 0, 13, 39, 2};
+  MidPlaneProposal proposal;
+  EXPECT_FALSE(ProposeLines(volume, SagittalSliceAxes(), &line, 1, &proposal));
+  EXPECT_FALSE(proposal.found);
+  EXPECT_EQ(line.upper_col, 12.0);
+  EXPECT_EQ(line.lower_col, 13.0);
+  const SliceAxes repeated{{kAxisX, false}, {kAxisX, false}, {kAxisZ, false}};
+  EXPECT_FALSE(ProposeLines(volume, repeated, &line, 1, &proposal));
+  EXPECT_EQ(proposal.refusal,
+            "the marked slices do not run along three different axes of the volume");
+}
+
+// What G tells the user, for a proposal reliable or not, one that cannot be placed and a refusal.
+TEST(DescribeProposalTest, GivesTheSimilarityAndSaysWhenToCheckClosely) {
+  const unsigned char voxel = 0;
+  const VolumeSamples volume{&voxel, 1, {40, 50, 60}};
+  MidPlaneProposal reliable, unreliable, refused;
+  reliable.found = unreliable.found = true;
+  reliable.similarity = 0.6249;
+  unreliable.similarity = 0.312;
+  refused.refusal = "every voxel holds the same value: there is no head in this volume";
+  const std::string moved = "Proposal: lines of all 20 slices moved onto the proposed midline\n";
+  struct Case {
+    const MidPlaneProposal* proposal;
+    bool placed;
+    const char* log;
+    const char* status;
+  } cases[] = {
+      {&reliable, true, "Proposal: mirror similarity 0.62\n", "Midline proposed"},
+      {&unreliable, true,
+       "Proposal: mirror similarity 0.31\n"
+       "Proposal: below 0.40 the proposal is unreliable: check every line closely\n",
+       "Midline proposed, unreliable: check every line closely"},
+      {&reliable, false,
+       "Proposal: mirror similarity 0.62\nProposal: the proposed plane crosses no single column of "
+       "the slices; the lines are unchanged\n",
+       "No midline found"},
+      {&refused, false,
+       "Proposal: no midline found: every voxel holds the same value: there is no head in this "
+       "volume; the lines are unchanged\n",
+       "No midline found"},
+  };
+  for (const Case& c : cases) {
+    const ProposalNotice notice = DescribeProposal(volume, *c.proposal, c.placed, 20);
+    std::string log = c.log;
+    // A placed proposal says how many lines moved, after the similarity.
+    if (c.placed) log.insert(log.find('\n') + 1, moved);
+    EXPECT_EQ(notice.log, log);
+    EXPECT_EQ(notice.status, c.status);
+  }
 }
 
 }  // namespace

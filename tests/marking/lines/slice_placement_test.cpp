@@ -47,6 +47,19 @@ TEST(SlicePlacement, InitialLinesAreVerticalInTheMiddle) {
   }
 }
 
+// The range dialog's starting rows: a quarter and half of the preview's rows, whole rows.
+TEST(SlicePlacement, DefaultRangeIsAQuarterToHalfOfTheRowsInFiveSlices) {
+  struct Case {
+    int rows, first, last;
+  };
+  for (const Case& c : {Case{256, 64, 128}, Case{254, 63, 127}, Case{3, 0, 1}, Case{1, 0, 0}}) {
+    const MarkedRange range = DefaultMarkedRange(c.rows);
+    EXPECT_EQ(range.first_row, c.first) << c.rows;
+    EXPECT_EQ(range.last_row, c.last) << c.rows;
+    EXPECT_EQ(range.slices, 5);
+  }
+}
+
 TEST(SlicePlacement, OneColumnSliceKeepsTheLineInsideTheVolume) {
   SliceLine line;
   PlaceInitialLines(&line, 1, 0, 0, 1, 1);

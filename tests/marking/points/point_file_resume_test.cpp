@@ -155,4 +155,50 @@ TEST(PointFileResumeTest, ReadsTheFileBesideTheVolume) {
             path + ": cannot be read (No such file or directory)");
 }
 
+// A point file does not say which answer to the orientation question wrote it: read through the
+// answers' mappings, whichever comes first, it fits the one that wrote it and gives its lines back.
+TEST(PointFileResumeTest, FindsTheMappingThatWroteTheFileAmongTheAnswers) {
+  const StoredSize stored{{24, 40, 30}};
+  const SliceAxes answers[] = {SagittalSliceAxes(), AxialSliceAxes(), CoronalSliceAxes()};
+  const std::string path = testing::TempDir() + "resume_answers_msp.txt";
+  for (int wrote = 0; wrote < 3; ++wrote) {
+    const SliceAxes& axes = answers[wrote];
+    const double middle = SliceColumns(axes, stored) / 2, last_row = SliceRows(axes, stored) - 1;
+    const std::vector<SliceLine> lines = {{middle - 2, 0, middle + 1, last_row, 3},
+                                          {middle, 0, middle, last_row, 7}};
+    std::ofstream(path) << FormatPointFile(lines.data(), int(lines.size()), axes, stored);
+    for (int first = 0; first < 3; ++first) {
+      SCOPED_TRACE(testing::Message() << "written as answer " << wrote << ", read as " << first);
+      std::vector<int> order = {first};
+      for (int other = 0; other < 3; ++other)
+        if (other != first) order.push_back(other);
+      std::vector<SliceAxes> mappings;
+      for (int answer : order) mappings.push_back(answers[answer]);
+      std::vector<SliceLine> back;
+      size_t fitting = 99;
+      const ReadStatus status = ReadMarkingToResume(path, mappings, stored, &back, &fitting);
+      ASSERT_TRUE(status.ok()) << status.message;
+      ASSERT_LT(fitting, order.size());
+      EXPECT_EQ(order[fitting], wrote);
+      ASSERT_EQ(back.size(), lines.size());
+      for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(back[i].upper_col, lines[i].upper_col);
+        EXPECT_EQ(back[i].lower_col, lines[i].lower_col);
+        EXPECT_EQ(back[i].slice, lines[i].slice);
+      }
+    }
+  }
+  // A file that fits none is refused for its reason through the first mapping.
+  std::ofstream(path) << "1\n0 12 9 \t 40 12 9\n";
+  std::vector<SliceLine> back;
+  size_t fitting = 99;
+  const ReadStatus status = ReadMarkingToResume(
+      path, std::vector<SliceAxes>(std::begin(answers), std::end(answers)), stored, &back, &fitting);
+  EXPECT_EQ(status.message,
+            path + ":2: the lower point (40, 12, 9) lies outside the volume of 24 x 40 x 30 voxels");
+  EXPECT_TRUE(back.empty());
+  EXPECT_EQ(fitting, 99u);
+  std::remove(path.c_str());
+}
+
 }  // namespace

@@ -31,6 +31,24 @@ TEST(PointFileName, ReplacesTheLastFourCharacters) {
   for (const Case& c : cases) EXPECT_EQ(PointFileName(c.volume), c.want) << c.volume;
 }
 
+TEST(PointFileName, ADicomSeriesNamesItBesideItsFolder) {
+  struct Case {
+    const char* folder;
+    const char* number;
+    bool several;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/data/exam", "7", false, "/data/exam_msp.txt"},
+      {"/data/exam/", "7", false, "/data/exam_msp.txt"},
+      {"/data/exam", "7", true, "/data/exam_s7_msp.txt"},
+      {"/data/exam", "", true, "/data/exam_s1.2.3_msp.txt"},
+      {"/data/exam", "../x/9", true, "/data/exam_s..9_msp.txt"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DicomPointFileName(c.folder, c.number, "1.2.3", c.several), c.want) << c.folder;
+}
+
 TEST(PointFile, SagittalExampleVerbatim) {
   const SliceLine lines[] = {{89, 0, 90, 255, 64}, {89, 0, 89, 255, 77}};
   EXPECT_EQ(FormatPointFile(lines, 2, Orientation::kSagittal, MarkedVolumeSize{256, 160, 181}),

@@ -120,6 +120,13 @@ void ExpectSameRuns(const SliceAxes& got, const SliceAxes& want, const char* wha
   EXPECT_EQ(got.slice.reversed, want.slice.reversed);
 }
 
+// Each answer to the orientation question gives its own runs.
+TEST(SliceAxes, ForEachOrientationChoice) {
+  ExpectSameRuns(SliceAxesFor(Orientation::kSagittal), SagittalSliceAxes(), "sagittal");
+  ExpectSameRuns(SliceAxesFor(Orientation::kAxial), AxialSliceAxes(), "axial");
+  ExpectSameRuns(SliceAxesFor(Orientation::kCoronal), CoronalSliceAxes(), "coronal");
+}
+
 // The axial choice on an Analyze volume (stored x to the left, y to the front, z up, rows turned
 // upside down by the import, so y to the back as read) is exactly that rule.
 TEST(SliceAxesFromAnatomy, AgreesWithTheAxialChoiceOnAnAnalyzeVolume) {

@@ -1,0 +1,180 @@
+#include "msp/propose_run.h"
+
+#include <chrono>
+
+#include "marking/files/safe_file_write.h"
+#include "marking/open/volume_for_marking.h"
+#include "marking/points/point_file.h"
+#include "msp/command_volume.h"
+#include "msp/marking_planes.h"
+#include "msp/msp_run.h"
+#include "msp/point_file_destination.h"
+#include "msp/proposal_report.h"
+#include "msp/proposed_marking.h"
+
+namespace {
+
+// Sets the runs to mark `opened` along: those its header gives, else those of `orientation`.
+// Returns how they were chosen when the header did not say, else "" (its notes say it).
+std::string ChooseMarkingAxes(OpenedVolume* opened, Orientation orientation) {
+  if (opened->orientation_given) {
+    SetMarkedSliceAxes(opened->volume.get(), opened->header_axes);
+    return "";
+  }
+  SetMarkedSliceAxes(opened->volume.get(), SliceAxesFor(orientation));
+  return std::string(OrientationName(orientation)) + " (--orientation)";
+}
+
+// The volume's geometry for the report: its voxel sizes and, from a NIfTI header, its scanner
+// mapping.
+VolumeGeometry GeometryOf(const OpenedVolume& read) {
+  const MarkedVolume& v = *read.volume;
+  VolumeGeometry geometry =
+      GridGeometry(v.stored.size[0], v.stored.size[1], v.stored.size[2], v.dx, v.dy, v.dz);
+  geometry.has_scanner = read.has_affine;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) geometry.voxel_to_scanner[r][c] = read.affine[r][c];
+  return geometry;
+}
+
+// The proposed plane in voxels, millimetres and scanner coordinates.
+void PlaneInEverySpace(const OpenedVolume& read, VolumeProposal* p) {
+  const Plane proposed{{p->proposal.normal[0], p->proposal.normal[1], p->proposal.normal[2]},
+                       p->proposal.offset};
+  PlaneInSpace(proposed, Space::kVoxels, nullptr, &p->in_voxels);
+  const VolumeGeometry geometry = GeometryOf(read);
+  if (!UsableVoxelSizes(geometry)) {
+    p->no_millimetres = "the voxel sizes are not all positive numbers";
+    return;
+  }
+  p->has_millimetres = PlaneInSpace(proposed, Space::kMillimetres, &geometry, &p->in_millimetres);
+  p->has_scanner = PlaneInSpace(proposed, Space::kScanner, &geometry, &p->in_scanner);
+}
+
+// A reader's message, preceded by the volume's path unless it names the volume already.
+std::string NamingTheVolume(const std::string& path, const std::string& message) {
+  return message.find(path) == std::string::npos ? path + ": " + message : message;
+}
+
+// The range to mark in a volume of `slices` slices (the rows of the range dialog's preview): the
+// dialog's first range, or the rows given, with the slices given. False when a given row lies
+// beyond the last.
+bool RangeToMark(const ProposeSettings& settings, int slices, MarkedRange* range) {
+  *range = DefaultMarkedRange(slices);
+  range->slices = settings.slices;
+  if (!settings.rows_given) return true;
+  range->first_row = settings.first_row;
+  range->last_row = settings.last_row;
+  return range->first_row < slices && range->last_row < slices;
+}
+
+class ProposeRun {
+ public:
+  ProposeRun(const MspCommand& command, CommandOutput& output)
+      : settings_(command.propose), csv_(command.csv), output_(output) {}
+
+  void Volume(const std::string& path) {
+    VolumeProposal p;
+    p.volume = path;
+    p.point_file = PointFileDestination(path, settings_.out_dir);
+    // A marking made by hand is worth more than a proposal: an existing file is not even read.
+    if (!settings_.force && IdentifyFile(p.point_file).exists) return Kept(&p);
+
+    const auto start = std::chrono::steady_clock::now();
+    OpenedVolume read;
+    const ReadStatus status = ReadVolumeForMarking(path, nullptr, &read);
+    if (!status.ok()) return Refused(&p, {kVolumeRefused, NamingTheVolume(path, status.message)});
+    p.orientation = ChooseMarkingAxes(&read, settings_.orientation);
+    const int slices = read.volume->ysize;
+    if (!RangeToMark(settings_, slices, &p.range)) {
+      return Refused(&p, {kMspVolumeRefused,
+                          path + ": --rows " + std::to_string(p.range.first_row) + ":" +
+                              std::to_string(p.range.last_row) + " lies outside its rows 0 to " +
+                              std::to_string(slices - 1) + "; nothing written"});
+    }
+    const ProposedMarking marking = ProposeMarking(*read.volume, p.range);
+    if (!marking.placed) {
+      const std::string why = marking.plane.found
+                                  ? "the proposed plane crosses no single column of a slice"
+                                  : marking.plane.refusal;
+      return Refused(
+          &p, {kMspPointFileRefused, path + ": no midline found (" + why + "); nothing written"});
+    }
+    if (!settings_.out_dir.empty()) {
+      const std::string problem = CreateParentFolders(p.point_file);
+      if (!problem.empty()) return Refused(&p, {kMspOutputFailed, problem});
+    }
+    if (!Write(marking, *read.volume, &p)) return;
+
+    p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    p.result = ProposalResult::kWritten;
+    p.proposal = marking.plane;
+    p.notes = read.notes;
+    PlaneInEverySpace(read, &p);
+    output_.Print(csv_ ? ProposalCsvLine(p) : ProposalReportText(p));
+  }
+
+  // The run's status: the failures', else kMspPointFileKept when a file was kept.
+  int Finish() {
+    const int status = output_.Finish();
+    return status == kMspDone && kept_ ? kMspPointFileKept : status;
+  }
+
+ private:
+  // Writes the point file as the window saves it; false, the volume told as kept or refused,
+  // when it is not written.
+  bool Write(const ProposedMarking& marking, const MarkedVolume& volume, VolumeProposal* p) {
+    const std::string text =
+        FormatPointFile(marking.lines.data(), p->range.slices, volume.axes, volume.stored);
+    // Without --force a file that appeared meanwhile is kept too.
+    const FileIdentity nothing;
+    ReplaceOptions options;
+    options.expected = settings_.force ? nullptr : &nothing;
+    std::string error;
+    switch (WriteFileReplacing(p->point_file, text, options, nullptr, &error)) {
+      case WriteOutcome::kWritten:
+        return true;
+      case WriteOutcome::kChangedElsewhere:
+        Kept(p);
+        return false;
+      default:
+        Refused(p, {kMspOutputFailed, error});
+        return false;
+    }
+  }
+
+  void Kept(VolumeProposal* p) {
+    p->result = ProposalResult::kKept;
+    p->reason = "exists; not replaced (use --force)";
+    output_.Tell(p->point_file + " " + p->reason);
+    kept_ = true;
+    if (csv_) output_.Print(ProposalCsvLine(*p));
+  }
+
+  void Refused(VolumeProposal* p, const ReadStatus& status) {
+    p->result = ProposalResult::kRefused;
+    p->reason = status.message;
+    output_.Fail(status);
+    if (csv_) output_.Print(ProposalCsvLine(*p));
+  }
+
+  const ProposeSettings& settings_;
+  const bool csv_;
+  CommandOutput& output_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+int RunPropose(const MspCommand& command, CommandOutput& output) {
+  const DestinationClash clash = FindDestinationClash(command.files, command.propose.out_dir);
+  if (!clash.first.empty()) {
+    output.Fail({kMspWrongArguments, clash.first + " and " + clash.second + " would both write " +
+                                         clash.destination + "; nothing written"});
+    return output.Finish();
+  }
+  ProposeRun run(command, output);
+  if (command.csv) output.Print(ProposalCsvHeader());
+  for (const std::string& volume : command.files) run.Volume(volume);
+  return run.Finish();
+}

@@ -1,0 +1,66 @@
+#include "msp/point_file_destination.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "marking_files.h"
+
+namespace {
+
+// Under an output folder the names are kept, and nothing ever lands outside it.
+TEST(PointFileDestination, BesideTheVolumeOrUnderTheOutputFolder) {
+  struct Case {
+    const char* volume;
+    const char* out;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a/b/v.nii.gz", "", "a/b/v_msp.txt"},
+      {"/data/v.hdr", "", "/data/v_msp.txt"},
+      {"a/b/v.nii.gz", "out", "out/a/b/v_msp.txt"},
+      {"./a/./b/v.scn", "out", "out/a/b/v_msp.txt"},
+      {"a/../v.hdr", "out", "out/v_msp.txt"},
+      {"../x/v.scn", "out", "out/v_msp.txt"},
+      {"a/../../x/v.scn", "/abs/out/", "/abs/out/v_msp.txt"},
+      {"/data/s/v.nii", "out", "out/v_msp.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PointFileDestination(c.volume, c.out), c.want) << c.volume << " under " << c.out;
+  }
+}
+
+TEST(PointFileDestination, VolumesSharingAPointFileAreFound) {
+  struct Case {
+    std::vector<std::string> volumes;
+    const char* out;
+    DestinationClash want;
+  };
+  const Case cases[] = {
+      {{"a/v.scn", "b/v.scn", "a/w.scn"}, "out", {}},
+      {{"/x/v.scn", "/y/v.scn"}, "out", {"/x/v.scn", "/y/v.scn", "out/v_msp.txt"}},
+      {{"a/v.nii", "b/w.hdr", "a/v.nii.gz"}, "", {"a/v.nii", "a/v.nii.gz", "a/v_msp.txt"}},
+      {{"v.scn", "./v.scn"}, "", {"v.scn", "./v.scn", "./v_msp.txt"}},
+      {{"v.scn", "v.scn"}, "o", {"v.scn", "v.scn", "o/v_msp.txt"}},
+  };
+  for (const Case& c : cases) {
+    const DestinationClash got = FindDestinationClash(c.volumes, c.out);
+    EXPECT_EQ(got.first, c.want.first);
+    EXPECT_EQ(got.second, c.want.second);
+    EXPECT_EQ(got.destination, c.want.destination);
+  }
+}
+
+TEST(PointFileDestination, FoldersAreCreatedAndABlockedOneSaysWhy) {
+  const std::string folder = TestFolder();
+  EXPECT_EQ(CreateParentFolders(folder + "out/sub-01/anat/v_msp.txt"), "");
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "out/sub-01/anat"));
+  EXPECT_EQ(CreateParentFolders("v_msp.txt"), "");
+
+  WriteText(folder + "blocked", "a file, not a folder");
+  const std::string problem = CreateParentFolders(folder + "blocked/anat/v_msp.txt");
+  EXPECT_EQ(problem.rfind("cannot create " + folder + "blocked/anat: ", 0), 0u) << problem;
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The proposal workflow run as a user runs it, with --cores 2, on a tiny study: a BIDS tree with
+# and without sessions, and volumes lying flat in its top folder, one of which already has a
+# point file made by hand and one holds no head. Checks the gathered CSV and the point files.
+# Usage: workflow_test.sh SNAKEFILE DORVANE_MSP MAKE_PROPOSE_SAMPLES WORK_FOLDER
+set -euo pipefail
+snakefile=$1
+msp=$2
+make_samples=$3
+work=$4
+
+fail() {
+  echo "workflow_test: $*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/samples"
+cd "$work"
+"$make_samples" samples
+mkdir -p study/sub-01/anat study/sub-02/ses-1/anat proposals
+cp samples/head.nii.gz study/sub-01/anat/sub-01_T1w.nii.gz
+cp samples/head.nii study/sub-02/ses-1/anat/sub-02_ses-1_T1w.nii
+cp samples/head.nii.gz study/sub-02/ses-1/anat/sub-02_ses-1_T2w.nii.gz  # not a T1w: left alone
+echo "participant_id" >study/participants.tsv
+# Volumes lying directly in the folder, as in a flat folder of volumes.
+cp samples/head.nii.gz study/a.nii.gz
+cp samples/sagittal.scn study/b.scn
+cp samples/blank.scn study/blank.scn
+echo "hand-made" >proposals/a_msp.txt
+
+snakemake --snakefile "$snakefile" --cores 2 --quiet \
+  --config input=study output=proposals dorvane_msp="$msp" >snakemake.log 2>&1 ||
+  fail "snakemake failed: $(cat snakemake.log)"
+
+# The gathered CSV: dorvane-msp's header once, then one line per volume in the order of their
+# paths: the volume, its point file and what became of it.
+csv=proposals/proposals.csv
+header=$("$msp" propose --csv samples/head.nii.gz --out header_only | head -1)
+[ "$(head -1 "$csv")" = "$header" ] || fail "header of $csv: $(head -1 "$csv")"
+expected="a.nii.gz,$work/proposals/a_msp.txt,kept
+b.scn,$work/proposals/b_msp.txt,written
+blank.scn,$work/proposals/blank_msp.txt,refused
+sub-01/anat/sub-01_T1w.nii.gz,$work/proposals/sub-01/anat/sub-01_T1w_msp.txt,written
+sub-02/ses-1/anat/sub-02_ses-1_T1w.nii,$work/proposals/sub-02/ses-1/anat/sub-02_ses-1_T1w_msp.txt,written"
+[ "$(tail -n +2 "$csv" | cut -d, -f1-3)" = "$expected" ] || fail "$csv: $(cat "$csv")"
+
+# The point files: the written ones as the command writes them, the hand-made one untouched.
+for point_file in b_msp.txt sub-01/anat/sub-01_T1w_msp.txt sub-02/ses-1/anat/sub-02_ses-1_T1w_msp.txt; do
+  [ "$(head -1 "proposals/$point_file")" = 5 ] || fail "no point file $point_file"
+done
+[ "$(cat proposals/a_msp.txt)" = hand-made ] || fail "the hand-made point file was replaced"
+[ ! -e proposals/blank_msp.txt ] || fail "a point file for a volume without a head"
+[ ! -e proposals/sub-02/ses-1/anat/sub-02_ses-1_T2w_msp.txt ] || fail "a T2w volume was proposed"
+echo "workflow_test: passed"
