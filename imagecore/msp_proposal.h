@@ -5,9 +5,11 @@
 // correlation between the edge strength (gradient magnitude) of the head and of its mirror image,
 // in millimetres, so that anisotropic voxels and every stored axis order are handled alike. It is
 // searched coarse to fine over a pyramid of box averages (about 8, 4, 2 and 1 mm; never finer than
-// 1 mm): a grid of tilts of +-30 degrees from the left-right axis and shifts of +-15 mm about the
-// head's centre on the coarsest level, then a downhill-simplex climb from the best few on each
-// finer level. The correlation reached on the finest level is the proposal's confidence.
+// 1 mm) of the head's box: a grid of tilts of +-30 degrees from the left-right axis and shifts of
+// +-15 mm about the head's centre on the coarsest level, then a downhill-simplex climb from the
+// best few on each finer level. On the coarser levels the edges are taken relative to the local
+// intensity, so that a strong bias field does not mislead the first steps. The correlation
+// reached on the finest level is the proposal's confidence.
 
 #include <string>
 
@@ -19,10 +21,11 @@ struct VolumeSamples {
   double voxel_mm[3] = {1, 1, 1};  // voxel sizes along stored x, y, z (positive)
 };
 
-// A proposal whose mirror similarity is below this is unreliable. Tilted and shifted real heads,
-// with bias field and noise, at 1 mm, 0.5 mm and 1 x 1 x 3 mm, reach 0.55 to 0.80; the same heads
-// reflected across a plane 5 degrees or 5 mm off reach at most 0.40.
-constexpr double kReliableMirrorSimilarity = 0.4;
+// A proposal whose mirror similarity is below this is unreliable. On real heads moved by rigid
+// motions (real_head_proposal_bench: 1 mm, 0.5 mm and 1 x 1 x 3 mm voxels, bias fields up to
+// 40 % and noise up to 12 %) the proposals reached 0.51 to 0.78, and planes 10 degrees or 10 mm
+// off the true one at most 0.43; a wrong peak, climbed, about 0.2; noise 0.01.
+constexpr double kReliableMirrorSimilarity = 0.45;
 
 struct MidPlaneProposal {
   bool found = false;            // false: no head to work on; `refusal` says why

@@ -177,7 +177,7 @@ TEST(DescribeProposalTest, GivesTheSimilarityAndSaysWhenToCheckClosely) {
       {&reliable, true, "Proposal: mirror similarity 0.62\n", "Midline proposed"},
       {&unreliable, true,
        "Proposal: mirror similarity 0.31\n"
-       "Proposal: below 0.40 the proposal is unreliable: check every line closely\n",
+       "Proposal: below 0.45 the proposal is unreliable: check every line closely\n",
        "Midline proposed, unreliable: check every line closely"},
       {&reliable, false,
        "Proposal: mirror similarity 0.62\nProposal: the proposed plane crosses no single column of "
