@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "marking/points/point_file.h"
+#include "marking/study/derivatives_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ fs::path KeptPart(const std::string& volume) {
 
 std::string PointFileDestination(const std::string& volume, const std::string& out_dir) {
   if (out_dir.empty()) return PointFileName(volume);
-  return PointFileName((fs::path(out_dir) / KeptPart(volume)).string());
+  return PointFileUnder(out_dir, KeptPart(volume).string());
 }
 
 DestinationClash FindDestinationClash(const std::vector<std::string>& volumes,

@@ -2,10 +2,9 @@
 
 namespace {
 
-WriteOutcome WritePointFile(const std::string& volume_path, const std::string& text,
+WriteOutcome WritePointFile(const std::string& path, const std::string& text,
                             const FileIdentity* expected, FileIdentity* written,
                             std::string* written_path, std::string* error) {
-  const std::string path = PointFileName(volume_path);
   ReplaceOptions options;
   options.expected = expected;
   const WriteOutcome outcome = WriteFileReplacing(path, text, options, written, error);
@@ -19,13 +18,22 @@ WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* line
                            Orientation orientation, MarkedVolumeSize size,
                            const FileIdentity* expected, FileIdentity* written,
                            std::string* written_path, std::string* error) {
-  return WritePointFile(volume_path, FormatPointFile(lines, count, orientation, size), expected,
-                        written, written_path, error);
+  return WritePointFile(PointFileName(volume_path),
+                        FormatPointFile(lines, count, orientation, size), expected, written,
+                        written_path, error);
 }
 
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                            const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
                            FileIdentity* written, std::string* written_path, std::string* error) {
-  return WritePointFile(volume_path, FormatPointFile(lines, count, axes, stored), expected, written,
+  return SavePointFileAt(PointFileName(volume_path), lines, count, axes, stored, expected, written,
+                         written_path, error);
+}
+
+WriteOutcome SavePointFileAt(const std::string& point_file, const SliceLine* lines, int count,
+                             const SliceAxes& axes, StoredSize stored,
+                             const FileIdentity* expected, FileIdentity* written,
+                             std::string* written_path, std::string* error) {
+  return WritePointFile(point_file, FormatPointFile(lines, count, axes, stored), expected, written,
                         written_path, error);
 }

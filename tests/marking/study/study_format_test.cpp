@@ -1,0 +1,174 @@
+// The study's file formats: SHA-256 against the standard test vectors, in memory and streamed from
+// a file; the JSON reader and writer on strings that need escaping and on texts that are not JSON;
+// the sidecar's round trip.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "marking/study/json_value.h"
+#include "marking/study/marking_sidecar.h"
+#include "marking/study/sha256.h"
+
+namespace {
+
+struct HashCase {
+  std::string message;
+  const char* hex;
+};
+
+TEST(Sha256Test, StandardVectorsInMemoryAndStreamedFromAFile) {
+  const HashCase cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  const std::string path =
+      (std::filesystem::path(testing::TempDir()) / "sha256_vector.bin").string();
+  for (const HashCase& c : cases) {
+    EXPECT_EQ(Sha256Hex(c.message), c.hex) << c.message.size() << " bytes";
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << c.message;
+    }
+    std::string hex;
+    std::string error;
+    ASSERT_TRUE(Sha256OfFile(path, &hex, &error)) << error;
+    EXPECT_EQ(hex, c.hex) << c.message.size() << " bytes from a file";
+  }
+  // Bytes fed in uneven pieces give the digest of the whole.
+  Sha256 pieces;
+  const std::string million(1000000, 'a');
+  for (size_t at = 0, step = 1; at < million.size(); at += step, step = step * 3 % 1000 + 1)
+    pieces.Update(million.data() + at, std::min(step, million.size() - at));
+  EXPECT_EQ(pieces.FinishHex(), cases[3].hex);
+  std::remove(path.c_str());
+}
+
+TEST(Sha256Test, AFileThatCannotBeReadSaysSo) {
+  std::string hex;
+  std::string error;
+  EXPECT_FALSE(Sha256OfFile("/nonexistent/volume.nii", &hex, &error));
+  EXPECT_EQ(error, "cannot read /nonexistent/volume.nii: No such file or directory");
+  EXPECT_FALSE(Sha256OfFile(testing::TempDir(), &hex, &error)) << "a folder is no volume file";
+}
+
+TEST(JsonTest, StringsThatNeedEscapingComeBackAsWritten) {
+  const std::string awkward[] = {
+      "/data/\"quoted\"/head.nii", "C:\\scans\\head.nii", "tab\there\nnew line",
+      std::string("nul\0byte and \x1f", 15), "Müller/頭部/😀.nii.gz", "",
+  };
+  for (const std::string& s : awkward) {
+    JsonValue object = JsonValue::Object();
+    object.Add(s, JsonValue::String(s));
+    const std::string text = FormatJson(object);
+    JsonValue back;
+    std::string error;
+    ASSERT_TRUE(ParseJson(text, &back, &error)) << error << "\n" << text;
+    ASSERT_EQ(back.members.size(), 1u);
+    EXPECT_EQ(back.members[0].first, s);
+    EXPECT_EQ(back.members[0].second.text, s);
+  }
+}
+
+TEST(JsonTest, EscapesAndNumbersAsOtherWritersWriteThem) {
+  JsonValue v;
+  std::string error;
+  ASSERT_TRUE(ParseJson(R"( {"a": "\u00fc\ud83d\ude00\/", "n": -1.5e2, "z": 0, "l": [true, null]} )",
+                        &v, &error))
+      << error;
+  EXPECT_EQ(v.Find("a")->text, "ü😀/");
+  EXPECT_EQ(v.Find("n")->number, -150.0);
+  EXPECT_EQ(v.Find("l")->items.size(), 2u);
+}
+
+TEST(JsonTest, TextsThatAreNotJsonAreRefusedWithTheirLine) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "line 1: the text ends where a value should be"},
+      {"{\"a\": 1,}", "line 1: a member without a name"},
+      {"[1, 2,]", "line 1: not a JSON value"},
+      {"{\n\"a\": tru}", "line 2: not a JSON value"},
+      {"{\"a\": 1} x", "line 1: text after the value"},
+      {"\"a\tb\"", "line 1: a control character in a string"},
+      {"\"\\ud800\"", "line 1: a lone high surrogate"},
+      {"\"\\udc00\"", "line 1: a lone low surrogate"},
+      {"\"\\x41\"", "line 1: an unknown escape \\x"},
+      {"{\"a\": 1, \"a\": 2}", "line 1: the member \"a\" twice"},
+      {"01", "line 1: text after the value"},
+      {"1.", "line 1: a number without digits after its point"},
+      {"\"open", "line 1: the text ends inside a string"},
+      {"{'a': 1}", "line 1: a member without a name"},
+  };
+  for (const auto& c : refused) {
+    JsonValue v;
+    std::string error;
+    EXPECT_FALSE(ParseJson(c.first, &v, &error)) << c.first;
+    EXPECT_EQ(error, c.second) << c.first;
+  }
+  JsonValue v;
+  std::string error;
+  EXPECT_FALSE(ParseJson(std::string(100, '[') + std::string(100, ']'), &v, &error));
+  EXPECT_EQ(error, "line 1: nested too deeply");
+}
+
+MarkingSidecar ExampleSidecar() {
+  MarkingSidecar s;
+  s.rater = "rater-2";
+  s.saved_at = "2026-12-17T16:37:42Z";
+  s.dorvane_version = "0.1.0";
+  s.slices = {64, 77, 90};
+  s.first_row = 64;
+  s.last_row = 103;
+  s.volume_size[0] = 256;
+  s.volume_size[1] = 124;
+  s.volume_size[2] = 256;
+  s.volume_sha256 = std::string(64, 'a');
+  s.proposal = true;
+  return s;
+}
+
+TEST(SidecarTest, RoundTripKeepsEveryField) {
+  const MarkingSidecar s = ExampleSidecar();
+  MarkingSidecar back;
+  std::string error;
+  ASSERT_TRUE(ParseSidecar(FormatSidecar(s), &back, &error)) << error;
+  EXPECT_EQ(back.rater, s.rater);
+  EXPECT_EQ(back.saved_at, s.saved_at);
+  EXPECT_EQ(SavedDate(back), "2026-12-17");
+  EXPECT_EQ(back.dorvane_version, s.dorvane_version);
+  EXPECT_EQ(back.slices, s.slices);
+  EXPECT_EQ(back.first_row, 64);
+  EXPECT_EQ(back.last_row, 103);
+  EXPECT_EQ(back.volume_size[1], 124);
+  EXPECT_EQ(back.volume_sha256, s.volume_sha256);
+  EXPECT_TRUE(back.proposal);
+}
+
+TEST(SidecarTest, AFieldMissingOrOfTheWrongKindIsNamed) {
+  std::string text = FormatSidecar(ExampleSidecar());
+  const std::pair<std::string, std::string> damages[] = {
+      {"\"Proposal\": true", "\"Proposal\": \"yes\""},
+      {"\"Rows\": [64, 103]", "\"Rows\": [64]"},
+      {"\"Slices\": [64, 77, 90]", "\"Slices\": [64, 77.5, 90]"},
+      {"\"Rater\"", "\"Reviewer\""},
+  };
+  const char* expected[] = {"no Proposal of the right kind", "Rows must hold 2 numbers",
+                            "Slices must hold whole numbers", "no Rater of the right kind"};
+  for (size_t i = 0; i < std::size(damages); ++i) {
+    std::string damaged = text;
+    const size_t at = damaged.find(damages[i].first);
+    ASSERT_NE(at, std::string::npos) << damages[i].first;
+    damaged.replace(at, damages[i].first.size(), damages[i].second);
+    MarkingSidecar back;
+    std::string error;
+    EXPECT_FALSE(ParseSidecar(damaged, &back, &error));
+    EXPECT_EQ(error, expected[i]);
+  }
+}
+
+}  // namespace
