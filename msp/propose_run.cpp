@@ -5,6 +5,7 @@
 #include "marking/files/safe_file_write.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/points/point_file.h"
+#include "marking/study/marking_sidecar.h"
 #include "msp/command_volume.h"
 #include "msp/marking_planes.h"
 #include "msp/msp_run.h"
@@ -133,7 +134,7 @@ class ProposeRun {
     std::string error;
     switch (WriteFileReplacing(p->point_file, text, options, nullptr, &error)) {
       case WriteOutcome::kWritten:
-        return true;
+        return WriteProposalSidecar(marking, volume, p);
       case WriteOutcome::kChangedElsewhere:
         Kept(p);
         return false;
@@ -141,6 +142,21 @@ class ProposeRun {
         Refused(p, {kMspOutputFailed, error});
         return false;
     }
+  }
+
+  // The sidecar a study reads to show the volume as "proposal only" until a rater saves it.
+  bool WriteProposalSidecar(const ProposedMarking& marking, const MarkedVolume& volume,
+                            VolumeProposal* p) {
+    MarkingSidecar sidecar;
+    std::string error;
+    if (!DescribeMarking(p->volume, marking.lines.data(), p->range.slices, p->range.first_row,
+                         p->range.last_row, volume.stored.size, "", /*proposal=*/true, &sidecar,
+                         &error) ||
+        !WriteSidecar(p->point_file, sidecar, &error)) {
+      Refused(p, {kMspOutputFailed, error});
+      return false;
+    }
+    return true;
   }
 
   void Kept(VolumeProposal* p) {

@@ -8,4 +8,6 @@
 // returns the exit status (see msp_run.h). Two volumes whose point files would be one file stop
 // the run before anything is read or written (kMspWrongArguments). An existing point file is
 // never replaced without --force: it is kept, said so on the error stream, and the run goes on.
+// Beside each point file goes its sidecar (SidecarOf), marked as a proposal, so that a study
+// lists the volume as "proposal only".
 int RunPropose(const MspCommand& command, CommandOutput& output);

@@ -42,6 +42,10 @@ done
 expect_equal stderr "$err" ""
 expect_equal "point file lines" "$(wc -l <out/samples/sagittal_msp.txt)" 6
 expect_equal "slice count line" "$(head -1 out/samples/sagittal_msp.txt)" 5
+# Its sidecar says it is a proposal, on which volume file it was made.
+grep -q '"Proposal": true' out/samples/sagittal_msp.json || fail "no proposal sidecar"
+grep -q "\"VolumeSHA256\": \"$(sha256sum samples/sagittal.scn | cut -c1-64)\"" \
+  out/samples/sagittal_msp.json || fail "sidecar without the volume's hash"
 
 # Without --out, beside the volume; the orientation option for a header that does not say.
 run 0 --orientation axial samples/axial.hdr
