@@ -6,7 +6,8 @@
 class MainFrmApp : public wxApp {
  public:
   // Builds and shows the main window (which shows the welcome box first), then opens the volume
-  // named by the first argument, if any; always true.
+  // named on the command line, or the study of "--study DIR [--rater ID] [--out DIR]"; always
+  // true.
   bool OnInit() override;
   // Nothing to release; returns 0.
   int OnExit() override;

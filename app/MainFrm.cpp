@@ -151,6 +151,7 @@ void MainFrm::CreateGUIControls() {
   WxMenuBar1 = new wxMenuBar();
   wxMenu* file_menu = new wxMenu();
   file_menu->Append(ID_MNU_LOADVOLUME, wxT("&Load Volume..."), wxEmptyString, wxITEM_NORMAL);
+  file_menu->Append(ID_MNU_OPENSTUDY, wxT("Open &Study..."), wxEmptyString, wxITEM_NORMAL);
   file_menu->Append(ID_MNU_SAVEMSP, wxT("&Save MSP"), wxEmptyString, wxITEM_NORMAL);
   file_menu->AppendSeparator();
   file_menu->Append(ID_MNU_EXIT, wxT("E&xit"), wxEmptyString, wxITEM_NORMAL);

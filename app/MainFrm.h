@@ -22,14 +22,20 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <memory>
+#include <string>
+
 #include "marking/lines/line_drag.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/files/safe_file_write.h"
 #include "marking/lines/slice_line.h"
 #include "marking/lines/unsaved_marks.h"
+#include "marking/study/study_session.h"
 #include "imagecore/read_status.h"
 #include "imagecore/scene.h"
+
+class StudyWindow;
 
 class MainFrm : public wxFrame {
  public:
@@ -72,6 +78,7 @@ class MainFrm : public wxFrame {
     ID_WXSTATUSBAR1,
     ID_PLANECHECKBOX,
     ID_PROPOSETOOL,
+    ID_MNU_OPENSTUDY,
   };
 
   void CreateGUIControls();
@@ -145,6 +152,28 @@ class MainFrm : public wxFrame {
   // reason, and the open goes on as if there were none.
   bool ResumeSavedMarks();
 
+  // A study (MainFrm_study.cpp, StudyWindow.cpp). While one is open, the marks of its volumes are
+  // saved to, and resumed from, the rater's derivatives folder only.
+  // "Open &Study...": a folder chooser, then OpenStudy.
+  void OpenStudyClick(wxCommandEvent& event);
+  // Opens the study at `folder` for `rater` (asked, or taken from the user's configuration, when
+  // empty), its marks under `out_dir` when given. Says why in a box and returns false when it
+  // cannot be opened: no folder, no rater, marks that cannot be written, no volume.
+  bool OpenStudy(const wxString& folder, const wxString& rater, const wxString& out_dir);
+  // Opens the study's volume `index`, asking first about unsaved marks (the list's double-click
+  // and Return).
+  void OpenStudyVolume(int index);
+  // N: the study's next volume not yet marked, asking first about unsaved marks as L does.
+  void OpenNextUnmarked();
+  // Ends the study once unsaved marks are saved or discarded; false when the user stays.
+  bool CloseStudy();
+  // Where the loaded volume's point file goes and is looked for: the rater's derivatives folder
+  // for a volume of the open study, else beside the volume.
+  std::string MarksFile() const;
+
+  std::unique_ptr<StudySession> study;  // the open study, or none
+  StudyWindow* study_window = nullptr;  // its list, while it is open
+
   // Marking state. `scn` and the range live in app/MarkingGlobals.h.
   int loaded;                                  // 1 while a volume is ready for marking
   int robust_max;                              // reference intensity of the contrast window
@@ -207,6 +236,18 @@ class MainFrm : public wxFrame {
   // Sets the volume's marking runs: those the header gives when it gives the orientation, else
   // those of the user's answer to the orientation question; false when cancelled.
   bool ChooseMarkingAxes(const OpenedVolume& opened);
+  // Study steps (MainFrm_study.cpp).
+  wxString AskRater(const wxString& root, const wxString& given);
+  bool ChooseWritableRaterFolder(StudyPlace* place);
+  void EndStudy();
+  void OpenStudyVolumeAt(int index);
+  bool StudyHoldsLoadedVolume() const;
+  // Before a save: the folders of a study's point file; false after a box when they cannot be made.
+  bool PrepareMarksFolder(const std::string& point_file);
+  // After a save in a study: the sidecar (and the dataset description); false after a box.
+  bool RecordStudySave(const std::string& point_file);
+  // Before saved marks of a study are offered: a box when the volume changed since they were saved.
+  void TellVolumeChange(const std::string& point_file);
   // Asks whether to replace a point file that someone else changed since this window saw it.
   bool ConfirmOverwrite(const wxString& point_file);
 

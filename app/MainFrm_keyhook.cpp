@@ -12,6 +12,7 @@ bool IsMarkingKey(int key_code) {
     case 'Z':
     case 'X':
     case 'L':
+    case 'N':
     case 'P':
     case 'G':
     case WXK_LEFT:

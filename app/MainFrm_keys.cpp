@@ -3,7 +3,8 @@
 #include "marking/lines/marking_keys.h"
 
 // Every key is consumed here, never passed on: while a volume is loaded each one at least
-// redraws the picture, and L opens the next volume whether or not one is loaded.
+// redraws the picture, and L opens the next volume whether or not one is loaded (N the study's
+// next one not yet marked).
 void MainFrm::OnChar(wxKeyEvent& event) {
   const bool is_loaded = loaded != 0;
   const MarkingKeySteps steps =
@@ -18,4 +19,5 @@ void MainFrm::OnChar(wxKeyEvent& event) {
     wxCommandEvent open_event(wxEVT_MENU, ID_MNU_LOADVOLUME);
     OpenClick(open_event);
   }
+  if (steps.open_next) OpenNextUnmarked();
 }

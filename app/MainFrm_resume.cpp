@@ -13,11 +13,12 @@
 #include "marking/points/point_file_resume.h"
 
 bool MainFrm::ResumeSavedMarks() {
-  const std::string point_file = PointFileName(std::string(volume_path.utf8_str()));
+  const std::string point_file = MarksFile();
   // Only a regular file is a saved marking: a folder of that name opens as a stream too, and a
   // FIFO would block the open.
   std::error_code not_there;
   if (!std::filesystem::is_regular_file(point_file, not_there)) return false;
+  TellVolumeChange(point_file);
   const wxString shown = wxString::FromUTF8(point_file);
   wxMessageDialog question(
       this,

@@ -15,23 +15,26 @@ void MainFrm::SaveMSP() {
 
 bool MainFrm::WriteMarks() {
   if (!loaded) return false;
-  const std::string volume = std::string(volume_path.utf8_str());
+  const std::string point_file = MarksFile();
+  if (!PrepareMarksFolder(point_file)) return false;
   std::string written_path;
   std::string error;
   // First only over the point file this window last saw; if another program (or another copy of
   // this one) replaced it meanwhile, the user decides.
-  WriteOutcome outcome = SavePointFile(volume, lines, number_of_slices, scn->axes, scn->stored,
-                                       &point_file_seen, &point_file_seen, &written_path, &error);
+  WriteOutcome outcome =
+      SavePointFileAt(point_file, lines, number_of_slices, scn->axes, scn->stored,
+                      &point_file_seen, &point_file_seen, &written_path, &error);
   if (outcome == WriteOutcome::kChangedElsewhere) {
-    if (!ConfirmOverwrite(wxString::FromUTF8(PointFileName(volume)))) return false;
-    outcome = SavePointFile(volume, lines, number_of_slices, scn->axes, scn->stored, nullptr,
-                            &point_file_seen, &written_path, &error);
+    if (!ConfirmOverwrite(wxString::FromUTF8(point_file))) return false;
+    outcome = SavePointFileAt(point_file, lines, number_of_slices, scn->axes, scn->stored, nullptr,
+                              &point_file_seen, &written_path, &error);
   }
   if (outcome != WriteOutcome::kWritten) {
     // The marks stay as they are, so the user can fix the folder and save again.
     ShowMessageBox(wxString::FromUTF8(error), wxT("Save MSP Error"), wxOK | wxICON_ERROR, this);
     return false;
   }
+  if (!RecordStudySave(point_file)) return false;
   saved_marks.Remember(lines, number_of_slices);
   ShowMessageBox(wxT("File Saved Succesfully"), wxT("Message"), wxOK | wxICON_INFORMATION, this);
   WxStatusBar1->SetStatusText(wxT("MSP Saved"), 0);

@@ -14,7 +14,7 @@ bool MainFrm::HasUnsavedMarks() const {
 void MainFrm::MarksPlaced() {
   saved_marks.Remember(lines, number_of_slices);
   // What stands at the point file's name now is what the first save may replace.
-  point_file_seen = IdentifyFile(PointFileName(std::string(volume_path.utf8_str())));
+  point_file_seen = IdentifyFile(MarksFile());
 }
 
 bool MainFrm::MayDiscardMarks(const wxString& before) {

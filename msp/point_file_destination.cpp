@@ -39,12 +39,3 @@ DestinationClash FindDestinationClash(const std::vector<std::string>& volumes,
   }
   return DestinationClash{};
 }
-
-std::string CreateParentFolders(const std::string& path) {
-  const fs::path folder = fs::path(path).parent_path();
-  if (folder.empty()) return "";
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return "cannot create " + folder.string() + ": " + error.message();
-  return "";
-}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "marking/study/derivatives_layout.h"  // CreateParentFolders, for its callers
+
 // The point file of `volume` (a path as given on the command line). Without an `out_dir`,
 // PointFileName(volume), beside the volume. With one, the same name under out_dir: a relative
 // volume path that stays within the current folder keeps its folders (a/b/v.nii gives
@@ -22,7 +24,3 @@ struct DestinationClash {
 // same file, compared as absolute paths with "." and ".." parts resolved by name.
 DestinationClash FindDestinationClash(const std::vector<std::string>& volumes,
                                       const std::string& out_dir);
-
-// Creates the folders of `path` that do not exist yet. Returns "" on success, else
-// "cannot create FOLDER: reason".
-std::string CreateParentFolders(const std::string& path);

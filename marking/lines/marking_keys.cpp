@@ -61,5 +61,6 @@ MarkingKeySteps ApplyMarkingKey(int key_code, bool loaded, int active_slice, int
     steps.redraw = true;
   }
   if (key_code == 'l' || key_code == 'L') steps.open = true;
+  if (key_code == 'n' || key_code == 'N') steps.open_next = true;
   return steps;
 }

@@ -17,6 +17,7 @@ struct MarkingKeySteps {
   bool propose = false;       // 4. move every line onto the automatic proposal (G)
   bool redraw = false;        // 5. redraw the picture (every key while a volume is loaded)
   bool open = false;          // 6. start opening a volume (L, also when nothing is loaded)
+  bool open_next = false;     // 7. open the study's next volume not yet marked (N, likewise)
 };
 
 // Applies key `key_code`. While a volume is loaded (`loaded` true): A/a and S/s move the upper
@@ -24,7 +25,8 @@ struct MarkingKeySteps {
 // 0..zsize-1 of the volume; Left and Right ask for the previous or next slice within
 // 0..number_of_slices-1; Enter asks for a save; P for the fitted plane's line to be shown or
 // hidden; G for the automatic proposal; every key asks for a redraw. L/l asks for an open
-// whether or not a volume is loaded. While nothing is loaded, *active_line is not read or changed
+// whether or not a volume is loaded, and N/n for the study's next volume (which the window
+// ignores while no study is open). While nothing is loaded, *active_line is not read or changed
 // and may be null.
 MarkingKeySteps ApplyMarkingKey(int key_code, bool loaded, int active_slice, int number_of_slices,
                                 int zsize, SliceLine* active_line);

@@ -65,3 +65,12 @@ std::string RaterFolderProblem(const std::string& rater_folder) {
   unlink(name.data());
   return "";
 }
+
+std::string CreateParentFolders(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) return "";
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return "cannot create " + folder.string() + ": " + error.message();
+  return "";
+}

@@ -39,3 +39,7 @@ std::string DatasetDescriptionOf(const std::string& rater_folder);
 // "" when marks can be written into `rater_folder`: it is created as needed and a trial file is
 // made there and removed. Else "Cannot write the marks to FOLDER: reason".
 std::string RaterFolderProblem(const std::string& rater_folder);
+
+// Creates the folders of `path` that do not exist yet. Returns "" on success, else
+// "cannot create FOLDER: reason".
+std::string CreateParentFolders(const std::string& path);

@@ -372,7 +372,7 @@ TEST_F(MainFrmTest, MenusHoldTheirItemsInOrderWithoutAccelerators) {
   EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
   // nullptr stands for a separator.
   const std::vector<const wxChar*> menus[] = {
-      {wxT("&Load Volume..."), wxT("&Save MSP"), nullptr, wxT("E&xit")},
+      {wxT("&Load Volume..."), wxT("Open &Study..."), wxT("&Save MSP"), nullptr, wxT("E&xit")},
       {wxT("&Help"), wxT("About Dorvane")},
   };
   for (size_t m = 0; m < 2; ++m) {

@@ -83,6 +83,20 @@ TEST(MarkingKeys, StepsForEachKey) {
   }
 }
 
+TEST(MarkingKeys, NAsksForTheStudysNextVolumeLoadedOrNot) {
+  for (const bool loaded : {true, false}) {
+    for (const int key : {'n', 'N'}) {
+      SliceLine line{89, 0, 89, 255, 64};
+      const MarkingKeySteps steps =
+          ApplyMarkingKey(key, loaded, 1, kSlices, kZsize, loaded ? &line : nullptr);
+      EXPECT_TRUE(steps.open_next);
+      EXPECT_FALSE(steps.open || steps.save || steps.change_slice);
+      EXPECT_EQ(steps.redraw, loaded);
+    }
+  }
+  EXPECT_FALSE(ApplyMarkingKey('l', false, 0, kSlices, kZsize, nullptr).open_next);
+}
+
 TEST(MarkingKeys, PlaneAndProposalKeysOnlyWhileLoaded) {
   struct AidCase {
     int key;

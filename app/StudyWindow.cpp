@@ -1,0 +1,56 @@
+#include "app/StudyWindow.h"
+
+#include <wx/sizer.h>
+
+#include "app/MainFrm.h"
+#include "marking/study/study_session.h"
+
+StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
+    : wxFrame(owner, wxID_ANY, wxT("Study - ") + wxString::FromUTF8(session.place.root),
+              wxDefaultPosition, wxSize(560, 600)),
+      owner_(owner),
+      session_(session) {
+  wxPanel* panel = new wxPanel(this);
+  CountText = new wxStaticText(panel, wxID_ANY, wxEmptyString);
+  VolumeList = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxLC_REPORT | wxLC_SINGLE_SEL);
+  VolumeList->AppendColumn(wxT("Volume"), wxLIST_FORMAT_LEFT, 360);
+  VolumeList->AppendColumn(wxT("State"), wxLIST_FORMAT_LEFT, 160);
+  for (size_t i = 0; i < session_.volumes.size(); ++i)
+    VolumeList->InsertItem(static_cast<long>(i), wxString::FromUTF8(session_.volumes[i].relative));
+  wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(CountText, 0, wxALL | wxEXPAND, 6);
+  column->Add(VolumeList, 1, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 6);
+  panel->SetSizer(column);
+  ShowMarks();
+  if (!session_.volumes.empty()) VolumeList->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                                                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  VolumeList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &StudyWindow::VolumeListActivated, this);
+  Bind(wxEVT_CLOSE_WINDOW, &StudyWindow::OnClose, this);
+}
+
+void StudyWindow::ShowMarks() {
+  for (size_t i = 0; i < session_.marks.size(); ++i)
+    VolumeList->SetItem(static_cast<long>(i), 1, wxString::FromUTF8(MarksText(session_.marks[i])));
+  CountText->SetLabel(wxString::FromUTF8(MarkedCountText(session_.marks)));
+  if (session_.current >= 0) {
+    VolumeList->SetItemState(session_.current, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                             wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    VolumeList->EnsureVisible(session_.current);
+  }
+}
+
+void StudyWindow::VolumeListActivated(wxListEvent& event) {
+  const int index = static_cast<int>(event.GetIndex());
+  // After the list's own handling, so that the open's dialogs do not run inside its event.
+  owner_->CallAfter([owner = owner_, index] { owner->OpenStudyVolume(index); });
+}
+
+// The main window decides, since unsaved marks may have to be saved first.
+void StudyWindow::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !owner_->CloseStudy()) {
+    event.Veto();
+    return;
+  }
+  if (!IsBeingDeleted()) Destroy();
+}

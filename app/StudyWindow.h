@@ -1,0 +1,29 @@
+#pragma once
+// The study's own window beside the main window: every volume of the study with its state for
+// this rater, and "N of M marked" above them. Double-click or Return on a volume opens it in the
+// main window; closing this window ends the study.
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+class MainFrm;
+struct StudySession;
+
+class StudyWindow : public wxFrame {
+ public:
+  // A window over `session` (owned by `owner`, which outlives this window).
+  StudyWindow(MainFrm* owner, const StudySession& session);
+
+  // Shows each volume's state and the count again, after a save or a resume.
+  void ShowMarks();
+
+  wxStaticText* CountText;
+  wxListCtrl* VolumeList;
+
+ private:
+  void VolumeListActivated(wxListEvent& event);
+  void OnClose(wxCloseEvent& event);
+
+  MainFrm* owner_;
+  const StudySession& session_;
+};
