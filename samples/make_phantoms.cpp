@@ -5,6 +5,7 @@
 //   OUTDIR/phantom_*_plane.txt             the midline plane "a b c d" (a*x + b*y + c*z = d) in the
 //                                          voxel coordinates the point file uses
 //   OUTDIR/phantom_*_known_msp.txt         that plane as a point file, marked exactly on it
+// The sample study of phantoms is written by make_sample_study.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@
 #include "marking/lines/proposed_lines.h"
 #include "marking/lines/slice_placement.h"
 #include "marking/points/point_file.h"
-#include "samples/nifti_writer.h"
 #include "samples/phantom.h"
+#include "samples/phantom_files.h"
 
 namespace {
 
@@ -28,29 +29,6 @@ bool WritePlane(const std::string& path, const MidlinePlane& p) {
   if (f == nullptr) return false;
   std::fprintf(f, "%.9f %.9f %.9f %.9f\n", p.a, p.b, p.c, p.d);
   return std::fclose(f) == 0;
-}
-
-// The known plane as a point file, marked as the window marks a volume cut along `axes`: the range
-// dialog's first range, every end point exactly on the plane (its column not rounded), so that
-// dorvane-msp compare measures any other marking against the truth.
-bool WriteKnownMarking(const std::string& path, const MidlinePlane& p, const SliceAxes& axes,
-                       const Scene* s) {
-  const StoredSize stored{{s->xsize, s->ysize, s->zsize}};
-  const MarkedRange range = DefaultMarkedRange(SliceCount(axes, stored));
-  std::vector<SliceLine> lines(range.slices);
-  PlaceInitialLines(lines.data(), range.slices, range.first_row, range.last_row,
-                    SliceColumns(axes, stored), SliceRows(axes, stored));
-  const double normal[3] = {p.a, p.b, p.c};
-  for (SliceLine& line : lines) {
-    if (!PlaneColumnAt(normal, p.d, axes, stored, line.upper_row, line.slice, &line.upper_col) ||
-        !PlaneColumnAt(normal, p.d, axes, stored, line.lower_row, line.slice, &line.lower_col))
-      return false;
-  }
-  const std::string text = FormatPointFile(lines.data(), range.slices, axes, stored);
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
 }
 
 bool WritePhantomHeader(const std::string& path, const Scene* s) {
@@ -69,29 +47,6 @@ bool WriteAnalyzeImage(const std::string& path, Scene* s) {
     for (int y = s->ysize - 1; y >= 0 && ok; --y)
       for (int x = 0; x < s->xsize && ok; ++x) ok = fio_write_16(f, 0, Voxel(s, x, y, z)) == 0;
   return std::fclose(f) == 0 && ok;
-}
-
-// The phantom as stored: x towards the patient's left, y towards the back, z upwards (as the
-// Analyze sample reads back), centred on the scanner's origin.
-bool WriteNiftiPhantom(const std::string& path, const Scene* s) {
-  std::vector<double> values(static_cast<size_t>(s->xsize) * s->ysize * s->zsize);
-  for (size_t i = 0; i < values.size(); ++i) values[i] = s->data[i];
-  NiftiFileContents contents;
-  contents.size[0] = s->xsize;
-  contents.size[1] = s->ysize;
-  contents.size[2] = s->zsize;
-  contents.values = values.data();
-  const float voxel[3] = {s->dx, s->dy, s->dz};
-  const double direction[3] = {-1.0, -1.0, 1.0};
-  const int size[3] = {s->xsize, s->ysize, s->zsize};
-  for (int a = 0; a < 3; ++a) {
-    contents.voxel_size[a] = voxel[a];
-    for (int c = 0; c < 3; ++c) contents.affine[a][c] = a == c ? direction[a] * voxel[a] : 0.0;
-    contents.affine[a][3] = -direction[a] * voxel[a] * (size[a] - 1) / 2.0;
-  }
-  contents.qform_code = 1;
-  contents.sform_code = 1;
-  return WriteNiftiFile(path, contents);
 }
 
 }  // namespace
@@ -121,7 +76,7 @@ int main(int argc, char** argv) {
 
   const float head_voxel[3] = {1.0f, 1.0f, 1.25f};
   Phantom head = MakeAxialPhantom(120, 136, 90, 3, head_voxel);
-  ok = ok && WriteNiftiPhantom(dir + "/phantom_head.nii.gz", head.scene);
+  ok = ok && WriteNiftiPhantom(dir + "/phantom_head.nii.gz", head.scene, kStoredLeftBackUp);
   ok = ok && WritePlane(dir + "/phantom_head_plane.txt", head.plane);
   // Stored left, back, up: its header's axes are the axial choice's.
   ok = ok && WriteKnownMarking(dir + "/phantom_head_known_msp.txt", head.plane, AxialSliceAxes(),

@@ -95,15 +95,21 @@ void AppendValue(const JsonValue& v, int depth, std::string* out) {
     case JsonValue::Kind::kBool: *out += v.boolean ? "true" : "false"; break;
     case JsonValue::Kind::kNumber: AppendNumber(v.number, out); break;
     case JsonValue::Kind::kString: AppendString(v.text, out); break;
-    case JsonValue::Kind::kArray:
-      // Arrays here are short lists of numbers: kept on one line.
-      *out += '[';
+    case JsonValue::Kind::kArray: {
+      // A list of numbers or words stays on one line; a list of objects gets a line each.
+      bool nested = false;
+      for (const JsonValue& item : v.items)
+        nested = nested || item.kind == JsonValue::Kind::kObject ||
+                 item.kind == JsonValue::Kind::kArray;
+      *out += nested ? "[\n" : "[";
       for (size_t i = 0; i < v.items.size(); ++i) {
-        if (i > 0) *out += ", ";
+        if (i > 0) *out += nested ? ",\n" : ", ";
+        if (nested) *out += indent;
         AppendValue(v.items[i], depth + 1, out);
       }
-      *out += ']';
+      *out += nested ? "\n" + closing + "]" : "]";
       break;
+    }
     case JsonValue::Kind::kObject:
       if (v.members.empty()) {
         *out += "{}";
