@@ -23,9 +23,12 @@ StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
   column->Add(VolumeList, 1, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 6);
   panel->SetSizer(column);
   ShowMarks();
-  if (!session_.volumes.empty()) VolumeList->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
-                                                      wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  if (!session_.volumes.empty()) {
+    VolumeList->SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                             wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  }
   VolumeList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &StudyWindow::VolumeListActivated, this);
+  Bind(wxEVT_CHAR_HOOK, &StudyWindow::OnCharHook, this);
   Bind(wxEVT_CLOSE_WINDOW, &StudyWindow::OnClose, this);
 }
 
@@ -41,7 +44,22 @@ void StudyWindow::ShowMarks() {
 }
 
 void StudyWindow::VolumeListActivated(wxListEvent& event) {
-  const int index = static_cast<int>(event.GetIndex());
+  OpenVolume(static_cast<int>(event.GetIndex()));
+}
+
+// Return opens the selected volume wherever the focus is in this window: the list does not always
+// hold it itself (under GTK its inner window does, or the frame after a click beside the rows).
+void StudyWindow::OnCharHook(wxKeyEvent& event) {
+  const long selected = VolumeList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  const int key = event.GetKeyCode();
+  if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasModifiers() || selected < 0) {
+    event.Skip();
+    return;
+  }
+  OpenVolume(static_cast<int>(selected));
+}
+
+void StudyWindow::OpenVolume(int index) {
   // After the list's own handling, so that the open's dialogs do not run inside its event.
   owner_->CallAfter([owner = owner_, index] { owner->OpenStudyVolume(index); });
 }

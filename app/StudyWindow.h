@@ -22,6 +22,9 @@ class StudyWindow : public wxFrame {
 
  private:
   void VolumeListActivated(wxListEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  // Opens volume `index` in the main window, once the event that asked for it is done.
+  void OpenVolume(int index);
   void OnClose(wxCloseEvent& event);
 
   MainFrm* owner_;

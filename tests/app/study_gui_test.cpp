@@ -1,0 +1,114 @@
+// A study marked as a rater does it, with real keys: Return in the study's list opens a volume,
+// Enter saves it to the rater's derivatives folder, N opens the next one not yet marked (asking
+// first about unsaved marks, as L does); another rater sees none of it, the first sees it again.
+#include <wx/listctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/StudyWindow.h"
+#include "marking_keys_fixture.h"
+#include "samples/sample_study.h"
+
+namespace {
+
+class StudyGuiTest : public MarkingKeysTest {
+ protected:
+  static constexpr RangeChoice kStudyRange = {10, 40, 3};
+
+  void SetUp() override {
+    MarkingKeysTest::SetUp();
+    // The remembered raters go to this test's own configuration folder.
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    study = folder + "/study";
+    std::string error;
+    ASSERT_TRUE(WriteSampleStudy(study, &error)) << error;
+  }
+
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    MarkingKeysTest::TearDown();
+  }
+
+  void OpenStudyAs(const wxString& rater) {
+    ASSERT_TRUE(frame->OpenStudy(wxString::FromUTF8(study), rater, wxEmptyString));
+    SettleEvents();
+    ASSERT_NE(frame->study_window, nullptr);
+  }
+
+  wxString Count() const { return frame->study_window->CountText->GetLabel(); }
+
+  wxString StateOf(int index) const {
+    return frame->study_window->VolumeList->GetItemText(index, 1);
+  }
+
+  std::string Derived(const std::string& rater, const std::string& relative) const {
+    return study + "/derivatives/dorvane-" + rater + "/" + relative;
+  }
+
+  bool Loaded(const char* relative) const {
+    return frame->loaded == 1 && frame->volume_path == wxString::FromUTF8(study + "/" + relative);
+  }
+
+  std::string study;
+};
+
+TEST_F(StudyGuiTest, MarkTwoVolumesWithNBetweenEachRaterSeesOnlyTheirOwnMarks) {
+  OpenStudyAs(wxT("alice"));
+  EXPECT_EQ(frame->study_window->VolumeList->GetItemCount(), 4);
+  EXPECT_EQ(Count(), wxT("0 of 4 marked"));
+  EXPECT_EQ(StateOf(0), wxT("not marked"));
+
+  // Return on the list's first volume, in the study's own window.
+  ASSERT_TRUE(FocusTopLevel(frame->study_window->GetTitle()));
+  frame->study_window->VolumeList->SetFocus();
+  SettleEvents();
+  wxTEST_DIALOG(
+      {
+        simulator.Char(WXK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return frame->loaded == 1; }));
+      },
+      ExpectRange(kStudyRange));
+  ASSERT_TRUE(Loaded(kSampleStudyVolumes[0]));
+
+  ASSERT_TRUE(Press('s', wxMOD_NONE, 2));
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
+  EXPECT_TRUE(std::filesystem::is_regular_file(Derived("alice", "sub-01/anat/sub-01_T1w_msp.txt")));
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(Derived("alice", "sub-01/anat/sub-01_T1w_msp.json")));
+  EXPECT_FALSE(std::filesystem::exists(study + "/sub-01/anat/sub-01_T1w_msp.txt"))
+      << "nothing beside the raw data";
+  EXPECT_EQ(Count(), wxT("1 of 4 marked"));
+  EXPECT_TRUE(StateOf(0).StartsWith(wxT("marked ")));
+
+  // N opens the next volume not yet marked.
+  wxTEST_DIALOG(ASSERT_TRUE(Press('n')), ExpectRange(kStudyRange));
+  ASSERT_TRUE(Loaded(kSampleStudyVolumes[1]));
+  ASSERT_TRUE(Press('z'));
+  // With marks unsaved N asks first, as L does; Cancel stays on this volume.
+  wxTEST_DIALOG(ASSERT_TRUE(Press('N')),
+                ExpectSaveQuestion(wxID_CANCEL, wxT("before opening another volume")));
+  EXPECT_TRUE(Loaded(kSampleStudyVolumes[1]));
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
+  EXPECT_EQ(Count(), wxT("2 of 4 marked"));
+
+  // Closed, then reopened by another rater: nothing of alice's is seen.
+  frame->study_window->Close();
+  SettleEvents();
+  EXPECT_EQ(frame->study, nullptr);
+  EXPECT_EQ(frame->loaded, 0);
+  OpenStudyAs(wxT("bob"));
+  EXPECT_EQ(Count(), wxT("0 of 4 marked"));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(StateOf(i), wxT("not marked")) << i;
+
+  // The first rater again, given on the command line and then remembered for the study.
+  OpenStudyAs(wxT("alice"));
+  EXPECT_EQ(Count(), wxT("2 of 4 marked"));
+  OpenStudyAs(wxEmptyString);
+  EXPECT_EQ(frame->study->place.rater, "alice");
+  EXPECT_EQ(Count(), wxT("2 of 4 marked"));
+  EXPECT_TRUE(StateOf(1).StartsWith(wxT("marked ")));
+  EXPECT_EQ(StateOf(2), wxT("not marked"));
+}
+
+}  // namespace
