@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/StudyWindow.h"
+#include "marking/study/marking_sidecar.h"
 #include "marking_keys_fixture.h"
 #include "samples/sample_study.h"
 
@@ -109,6 +110,30 @@ TEST_F(StudyGuiTest, MarkTwoVolumesWithNBetweenEachRaterSeesOnlyTheirOwnMarks) {
   EXPECT_EQ(Count(), wxT("2 of 4 marked"));
   EXPECT_TRUE(StateOf(1).StartsWith(wxT("marked ")));
   EXPECT_EQ(StateOf(2), wxT("not marked"));
+}
+
+TEST_F(StudyGuiTest, AVolumeChangedSinceItWasMarkedIsSaidBeforeItsMarksAreShown) {
+  OpenStudyAs(wxT("alice"));
+  wxTEST_DIALOG(frame->OpenStudyVolume(0), ExpectRange(kStudyRange));
+  ASSERT_TRUE(Press('s', wxMOD_NONE, 3));
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
+  const double marked_column = frame->lines[0].upper_col;
+
+  // The same voxels compressed anew: another file, as a re-export of the scan would give.
+  const std::string volume = study + "/" + kSampleStudyVolumes[0];
+  const std::string recompress = "gzip -dc '" + volume + "' | gzip -1 > '" + volume +
+                                 ".new' && mv '" + volume + ".new' '" + volume + "'";
+  ASSERT_EQ(std::system(recompress.c_str()), 0);
+  const wxString change = wxT("This volume has changed since it was marked on ") +
+                          wxString(UtcNow().substr(0, 10)) + wxT(":\n") +
+                          wxString::FromUTF8(volume) +
+                          wxT("\nis no longer the file the marks were made on (its SHA-256 "
+                              "differs).");
+  wxTEST_DIALOG(frame->OpenStudyVolume(0),
+                ExpectMessageBox(wxT("Volume Changed"), change, wxOK | wxICON_WARNING),
+                wxExpectModal<wxMessageDialog>(wxID_YES));
+  ASSERT_EQ(frame->loaded, 1);
+  EXPECT_EQ(frame->lines[0].upper_col, marked_column) << "the marks are shown after the box";
 }
 
 }  // namespace
