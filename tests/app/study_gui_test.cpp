@@ -3,8 +3,12 @@
 // first about unsaved marks, as L does); another rater sees none of it, the first sees it again.
 #include <wx/listctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/StudyWindow.h"
 #include "marking/study/marking_sidecar.h"
@@ -12,6 +16,15 @@
 #include "samples/sample_study.h"
 
 namespace {
+
+// Every path below `root`, sorted.
+std::vector<std::string> Tree(const std::string& root) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
 
 class StudyGuiTest : public MarkingKeysTest {
  protected:
@@ -134,6 +147,35 @@ TEST_F(StudyGuiTest, AVolumeChangedSinceItWasMarkedIsSaidBeforeItsMarksAreShown)
                 wxExpectModal<wxMessageDialog>(wxID_YES));
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(frame->lines[0].upper_col, marked_column) << "the marks are shown after the box";
+}
+
+// A study whose derivatives folder cannot be made (a file stands at its name, which stops root
+// too) is refused in a box when it opens; with an output folder it is marked without a byte
+// written below it.
+TEST_F(StudyGuiTest, AStudyThatCannotTakeTheMarksIsSaidUpFrontAndWorksWithAnOutputFolder) {
+  std::filesystem::remove_all(study + "/derivatives");
+  { std::ofstream(study + "/derivatives") << "not a folder"; }
+  const std::vector<std::string> before = Tree(study);
+
+  bool opened = true;
+  wxTEST_DIALOG(opened = frame->OpenStudy(wxString::FromUTF8(study), wxT("alice"), wxEmptyString),
+                ExpectMessageBox(wxT("Marks Cannot Be Saved"),
+                                 wxT("Cannot write the marks to ") + wxString::FromUTF8(study) +
+                                     wxT("/derivatives/dorvane-alice: Not a directory\n\nThe "
+                                         "study cannot be marked there. Choose another folder "
+                                         "for the marks (or start Dorvane with --out FOLDER)?"),
+                                 wxYES_NO | wxICON_ERROR));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(frame->study, nullptr);
+
+  const std::string out = folder + "/marks";
+  ASSERT_TRUE(frame->OpenStudy(wxString::FromUTF8(study), wxT("alice"), wxString::FromUTF8(out)));
+  wxTEST_DIALOG(frame->OpenStudyVolume(0), ExpectRange(kStudyRange));
+  ASSERT_TRUE(Press('x'));
+  wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(out + "/dorvane-alice/sub-01/anat/sub-01_T1w_msp.txt"));
+  EXPECT_EQ(Tree(study), before);
 }
 
 }  // namespace
