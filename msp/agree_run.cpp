@@ -74,7 +74,7 @@ int RunAgree(const MspCommand& command, CommandOutput& output) {
   bool any_pair = false;
   for (const auto& entry : marked) any_pair |= MarkedTwice(entry.second);
   if (!any_pair) {
-    output.Fail({kMspPointFileRefused, "no point file is in two of the folders; nothing compared"});
+    output.Fail({kMspPointFileRefused, "nothing compared: no point file is in two of the folders"});
     return output.Finish();
   }
 

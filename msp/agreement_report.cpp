@@ -145,8 +145,8 @@ std::string AgreementSummaryText(const std::vector<RaterFolder>& folders,
   std::string partly;
   for (const auto& [point_file, by] : marked) {
     if (std::count(by.begin(), by.end(), true) == static_cast<long>(by.size())) continue;
-    partly += "  " + point_file + ": marked by " + Raters(folders, by, true) + "; not by " +
-              Raters(folders, by, false) + "\n";
+    partly += "  " + point_file + ": marked by " + Raters(folders, by, true) + " (not by " +
+              Raters(folders, by, false) + ")\n";
   }
   if (!partly.empty()) out += "Marked in only some folders:\n" + partly;
   return out;
