@@ -91,6 +91,8 @@ int RunAgree(const MspCommand& command, CommandOutput& output) {
       ReadStatus status = ReadStatus::Ok();
       if (!volume.path.empty()) status = ReadCommandVolume(volume.path, &geometry);
       if (!status.ok()) output.Fail(status);
+      // Not a failure, but the CSV would not show why this volume is measured in voxels.
+      if (!volume.problem.empty()) output.Tell(point_file + ": " + volume.problem);
       const bool usable = !volume.path.empty() && status.ok();
       agreement = MeasureVolumeAgreement(folders, point_file, by, volume.path,
                                          usable ? &geometry : nullptr);

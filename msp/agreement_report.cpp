@@ -14,8 +14,8 @@ std::string Fixed(double value) {
   return FixedForDisplay(value, kDecimals);
 }
 
-std::string PairName(const PairAgreement& pair, const std::vector<RaterFolder>& folders) {
-  return folders[pair.first].rater + " and " + folders[pair.second].rater;
+std::string PairName(size_t first, size_t second, const std::vector<RaterFolder>& folders) {
+  return folders[first].rater + " and " + folders[second].rater;
 }
 
 const char* Unit(bool in_millimetres) {
@@ -71,7 +71,8 @@ std::string AgreementVolumeText(const VolumeAgreement& agreement,
   for (const PairAgreement& pair : agreement.pairs) {
     if (pair.result != PairResult::kMeasured) continue;
     const MarkingComparison& c = pair.comparison;
-    out += "  " + PairName(pair, folders) + ": angle " + Fixed(c.angle_degrees) + " degrees, ";
+    out += "  " + PairName(pair.first, pair.second, folders) + ": angle " + Fixed(c.angle_degrees) +
+           " degrees, ";
     if (c.planes.measured) {
       out += "distance mean " + Fixed(c.planes.mean) + ", largest " + Fixed(c.planes.largest) +
              " " + Unit(c.in_millimetres) + "\n";
@@ -130,17 +131,15 @@ std::string AgreementSummaryText(const std::vector<RaterFolder>& folders,
                                  const std::vector<PairMeasurements>& pairs,
                                  const std::map<std::string, std::vector<bool>>& marked) {
   std::string out = "Summary:\n";
-  size_t index = 0;
-  for (size_t first = 0; first < folders.size(); ++first) {
-    for (size_t second = first + 1; second < folders.size(); ++second, ++index) {
-      const PairMeasurements none;
-      const PairMeasurements& m = index < pairs.size() ? pairs[index] : none;
-      out += folders[first].rater + " and " + folders[second].rater + ": " +
-             VolumesText(m.angles.size()) + " measured\n";
-      if (m.angles.empty()) continue;
-      out += "  angle (degrees): " + FiguresText(Summarise(m.angles)) + "\n";
-      out += DistanceSummary(m.millimetres, true) + DistanceSummary(m.voxels, false);
-    }
+  const std::vector<std::pair<size_t, size_t>> folder_pairs = FolderPairs(folders.size());
+  for (size_t i = 0; i < folder_pairs.size(); ++i) {
+    const PairMeasurements none;
+    const PairMeasurements& m = i < pairs.size() ? pairs[i] : none;
+    out += PairName(folder_pairs[i].first, folder_pairs[i].second, folders) + ": " +
+           VolumesText(m.angles.size()) + " measured\n";
+    if (m.angles.empty()) continue;
+    out += "  angle (degrees): " + FiguresText(Summarise(m.angles)) + "\n";
+    out += DistanceSummary(m.millimetres, true) + DistanceSummary(m.voxels, false);
   }
   std::string partly;
   for (const auto& [point_file, by] : marked) {

@@ -5,6 +5,14 @@
 
 #include "msp/marking_planes.h"
 
+std::vector<std::pair<size_t, size_t>> FolderPairs(size_t count) {
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t first = 0; first < count; ++first) {
+    for (size_t second = first + 1; second < count; ++second) pairs.emplace_back(first, second);
+  }
+  return pairs;
+}
+
 std::map<std::string, std::vector<bool>> MarkedByFolder(
     const std::vector<std::vector<std::string>>& found) {
   std::map<std::string, std::vector<bool>> marked;
@@ -39,21 +47,19 @@ VolumeAgreement MeasureVolumeAgreement(const std::vector<RaterFolder>& folders,
     const std::string path = (std::filesystem::path(folders[i].path) / point_file).string();
     agreement.refusals[i] = FitMarkingPlanes(path, volume, &planes[i]);
   }
-  for (size_t first = 0; first < folders.size(); ++first) {
-    for (size_t second = first + 1; second < folders.size(); ++second) {
-      PairAgreement pair;
-      pair.first = first;
-      pair.second = second;
-      if (!marked[first] || !marked[second]) {
-        pair.result = PairResult::kMissing;
-      } else if (!agreement.refusals[first].ok() || !agreement.refusals[second].ok()) {
-        pair.result = PairResult::kRefused;
-      } else {
-        pair.result = PairResult::kMeasured;
-        pair.comparison = CompareMarkingPlanes(planes[first], planes[second], volume);
-      }
-      agreement.pairs.push_back(pair);
+  for (const auto& [first, second] : FolderPairs(folders.size())) {
+    PairAgreement pair;
+    pair.first = first;
+    pair.second = second;
+    if (!marked[first] || !marked[second]) {
+      pair.result = PairResult::kMissing;
+    } else if (!agreement.refusals[first].ok() || !agreement.refusals[second].ok()) {
+      pair.result = PairResult::kRefused;
+    } else {
+      pair.result = PairResult::kMeasured;
+      pair.comparison = CompareMarkingPlanes(planes[first], planes[second], volume);
     }
+    agreement.pairs.push_back(pair);
   }
   return agreement;
 }

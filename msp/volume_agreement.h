@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imagecore/read_status.h"
@@ -35,8 +36,12 @@ struct VolumeAgreement {
   std::string in_voxels_because;  // why not in millimetres, when not
   // By each folder: why its point file could not be fitted; ok when it was, or is not there.
   std::vector<ReadStatus> refusals;
-  std::vector<PairAgreement> pairs;  // every pair of folders: (0, 1), (0, 2), ..., (1, 2), ...
+  std::vector<PairAgreement> pairs;  // every pair of folders, as FolderPairs orders them
 };
+
+// Every pair of `count` folders, as indices first < second, in the order the reports use:
+// (0, 1), (0, 2), ..., (1, 2), ...
+std::vector<std::pair<size_t, size_t>> FolderPairs(size_t count);
 
 // For each point file found in some folder (a path as FindPointFiles gives it), which of the
 // `found` folders hold it, in the folders' order. Sorted by path.
