@@ -127,7 +127,8 @@ TEST(RaterName, TheFoldersLastComponentWithoutThePrefix) {
 }
 
 // A study with raters A, B and "C,x": sub-01 marked by all three with its volume beside, sub-02
-// by A and B without a volume, sub-03 by A alone, sub-"4" by B and C, whose file is broken.
+// by A and B with a volume that cannot be read, sub-03 by A alone, sub-"4" by B and C, whose file
+// is broken.
 class AgreeStudy : public testing::Test {
  protected:
   void SetUp() override {
@@ -156,6 +157,9 @@ class AgreeStudy : public testing::Test {
     volume_ = study_ + "sub-01/anat/sub-01_T1w.scn";
     WriteScene(scene, volume_.c_str());
     DestroyScene(scene);
+    fs::create_directories(study_ + "sub-02/anat");
+    broken_volume_ = study_ + "sub-02/anat/sub-02_T1w.scn";
+    WriteText(broken_volume_, "SCAN 1 1 1\n");
   }
 
   // Runs agree on the folders; its streams in out_ and err_.
@@ -180,14 +184,15 @@ class AgreeStudy : public testing::Test {
            "found 3 words";
   }
 
-  std::string dir_, study_, volume_;
+  std::string dir_, study_, volume_, broken_volume_;
   std::vector<std::string> folders_;
   std::string out_, err_;
 };
 
 TEST_F(AgreeStudy, CsvPairsByRelativePathEveryPairOfThreeFolders) {
-  EXPECT_EQ(Run(true), kMspPointFileRefused);
-  EXPECT_EQ(err_, "dorvane-msp: " + BrokenFileMessage() + "\n");
+  EXPECT_EQ(Run(true), kMspVolumeRefused);
+  EXPECT_EQ(err_, "dorvane-msp: " + BrokenFileMessage() + "\ndorvane-msp: " + broken_volume_ +
+                      ": Input scene must be SCN\n");
   // Quoted fields: the rater with a comma, the name with quotes, the reason naming both.
   std::string quoted_broken;
   for (const char ch : BrokenFileMessage())
@@ -221,7 +226,7 @@ TEST_F(AgreeStudy, CsvPairsByRelativePathEveryPairOfThreeFolders) {
 }
 
 TEST_F(AgreeStudy, TextSummaryPerPairAndTheVolumesOnlySomeMarked) {
-  EXPECT_EQ(Run(false), kMspPointFileRefused);
+  EXPECT_EQ(Run(false), kMspVolumeRefused);
   const std::string zero = "median 0.0000, mean 0.0000, 95th percentile 0.0000, largest 0.0000";
   const std::string four = "median 4.0000, mean 4.0000, 95th percentile 4.0000, largest 4.0000";
   const std::string two = "median 2.0000, mean 2.0000, 95th percentile 2.0000, largest 2.0000";
@@ -266,7 +271,8 @@ TEST_F(AgreeStudy, TextSummaryPerPairAndTheVolumesOnlySomeMarked) {
             std::string::npos)
       << out_;
   EXPECT_NE(
-      out_.find("sub-02/anat/sub-02_T1w_msp.txt (in voxels: no volume found):\n"
+      out_.find("sub-02/anat/sub-02_T1w_msp.txt (in voxels: volume " + broken_volume_ +
+                " refused):\n"
                 "  A and B: angle 0.0000 degrees, distance mean 2.0000, largest 2.0000 voxels\n"
                 "  not marked by C,x\n"),
       std::string::npos)
