@@ -32,15 +32,19 @@ ReadStatus Skipped(const fs::path& path, const std::string& reason) {
 
 }  // namespace
 
-std::string RaterName(const std::string& folder) {
+fs::path NamedFolder(const std::string& folder) {
   fs::path path = fs::path(folder).lexically_normal();
   if (path.filename().empty()) path = path.parent_path();  // a trailing slash
-  std::string name = path.filename().string();
-  if (name == "." || name == ".." || name.empty()) {
+  if (path.filename() == "." || path.filename() == "..") {
     std::error_code error;
-    const fs::path absolute = fs::weakly_canonical(folder, error);
-    if (!error && !absolute.filename().empty()) name = absolute.filename().string();
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (!error) path = resolved;
   }
+  return path;
+}
+
+std::string RaterName(const std::string& folder) {
+  const std::string name = NamedFolder(folder).filename().string();
   const std::string prefix = kRaterPrefix;
   if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
     return name.substr(prefix.size());

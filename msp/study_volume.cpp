@@ -5,17 +5,16 @@
 
 #include "import/volume_kind.h"
 #include "marking/points/point_file.h"
+#include "msp/marked_folder.h"
 
 namespace fs = std::filesystem;
 
 std::string StudyRootOf(const std::string& folder) {
-  fs::path path = fs::path(folder).lexically_normal();
-  if (path.filename().empty()) path = path.parent_path();  // a trailing slash
-  std::error_code error;
-  if (path.filename() == "." || path.filename() == "..") path = fs::weakly_canonical(path, error);
-  if (error || path.parent_path().filename() != "derivatives") return "";
+  const fs::path path = NamedFolder(folder);
+  if (path.parent_path().filename() != "derivatives") return "";
   fs::path root = path.parent_path().parent_path();
   if (root.empty()) root = ".";
+  std::error_code error;
   return fs::is_directory(root, error) ? root.string() : "";
 }
 
