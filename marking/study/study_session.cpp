@@ -3,7 +3,7 @@
 void StudySession::List() {
   volumes = ListStudyVolumes(place.root);
   marks.clear();
-  for (const StudyVolume& v : volumes) marks.push_back(MarksAt(PointFileOf(v.path)));
+  for (const ListedVolume& v : volumes) marks.push_back(MarksAt(PointFileOf(v.path)));
   current = -1;
 }
 

@@ -10,7 +10,7 @@
 
 struct StudySession {
   StudyPlace place;
-  std::vector<StudyVolume> volumes;
+  std::vector<ListedVolume> volumes;
   std::vector<VolumeMarks> marks;  // one per volume
   int current = -1;                // the volume opened last from the study, or -1
 

@@ -28,7 +28,7 @@ bool IsT1wImage(const std::string& name, VolumeKind kind) {
   return false;
 }
 
-bool ByRelativePath(const StudyVolume& a, const StudyVolume& b) {
+bool ByRelativePath(const ListedVolume& a, const ListedVolume& b) {
   return a.relative < b.relative;
 }
 
@@ -44,10 +44,10 @@ bool IsBidsTree(const std::string& root) {
   return false;
 }
 
-std::vector<StudyVolume> ListStudyVolumes(const std::string& root) {
+std::vector<ListedVolume> ListStudyVolumes(const std::string& root) {
   const bool bids = IsBidsTree(root);
-  std::vector<StudyVolume> t1w;
-  std::vector<StudyVolume> others;
+  std::vector<ListedVolume> t1w;
+  std::vector<ListedVolume> others;
   const fs::path base(root);
   std::error_code error;
   fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, error);
@@ -63,7 +63,7 @@ std::vector<StudyVolume> ListStudyVolumes(const std::string& root) {
     const VolumeKind kind = VolumeKindOf(path.string());
     if (kind == VolumeKind::kUnknown) continue;
     if (folder) it.disable_recursion_pending();  // one series, not its files
-    StudyVolume volume{path.string(), path.lexically_relative(base).string()};
+    ListedVolume volume{path.string(), path.lexically_relative(base).string()};
     (bids && IsT1wImage(name, kind) ? t1w : others).push_back(std::move(volume));
   }
   std::sort(t1w.begin(), t1w.end(), ByRelativePath);

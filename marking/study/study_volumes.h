@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-struct StudyVolume {
+struct ListedVolume {
   std::string path;      // absolute
   std::string relative;  // below the study's folder, as the derivatives layout keeps it
 };
@@ -18,4 +18,4 @@ bool IsBidsTree(const std::string& root);
 // files and folders are skipped, and symbolic links to folders are not followed. A folder that
 // the kind table takes for one volume counts once and is not looked into. Folders that cannot be
 // read are passed over.
-std::vector<StudyVolume> ListStudyVolumes(const std::string& root);
+std::vector<ListedVolume> ListStudyVolumes(const std::string& root);

@@ -40,7 +40,7 @@ class StudyFolderTest : public ::testing::Test {
 
   std::vector<std::string> Listed() const {
     std::vector<std::string> relative;
-    for (const StudyVolume& v : ListStudyVolumes(root)) {
+    for (const ListedVolume& v : ListStudyVolumes(root)) {
       EXPECT_EQ(v.path, (fs::path(root) / v.relative).string());
       relative.push_back(v.relative);
     }
@@ -146,7 +146,7 @@ TEST_F(StudyFolderTest, EachRaterSeesOnlyTheirOwnMarks) {
   Save(bob, "sub-03/anat/sub-03_T1w.nii.gz");
 
   std::vector<VolumeMarks> seen_by_alice;
-  for (const StudyVolume& v : ListStudyVolumes(root))
+  for (const ListedVolume& v : ListStudyVolumes(root))
     seen_by_alice.push_back(MarksAt(StudyPointFile(alice, v.path)));
   ASSERT_EQ(seen_by_alice.size(), 3u) << "the derivatives are not listed as volumes";
   EXPECT_EQ(seen_by_alice[0].state, StudyMarkState::kMarked);
