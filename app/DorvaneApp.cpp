@@ -2,70 +2,33 @@
 
 #include <wx/filename.h>
 
+#include <string>
+#include <vector>
+
 #include "app/MainFrm.h"
 #include "app/MessageBox.h"
-
-namespace {
-
-// What the command line asks for: a volume, or a study with its rater and output folder.
-struct StartArguments {
-  wxString volume;
-  wxString study;
-  wxString rater;
-  wxString out;
-  wxString problem;  // a command line that cannot be followed, said in a box
-};
-
-// Reads "PATH" or "--study DIR [--rater ID] [--out DIR]" (each option also as --option=VALUE).
-StartArguments ReadStartArguments(int argc, const wxArrayString& argv) {
-  StartArguments start;
-  for (int i = 1; i < argc; ++i) {
-    const wxString arg = argv[i];
-    wxString* target = nullptr;
-    wxString name = arg.BeforeFirst(wxT('='));
-    if (name == wxT("--study")) target = &start.study;
-    if (name == wxT("--rater")) target = &start.rater;
-    if (name == wxT("--out")) target = &start.out;
-    if (target == nullptr && arg.StartsWith(wxT("--"))) {
-      start.problem = wxT("Unknown option ") + arg +
-                      wxT(".\nUsage: dorvane [VOLUME]\n       dorvane --study DIR [--rater ID] "
-                          "[--out DIR]");
-      return start;
-    }
-    if (target == nullptr) {
-      start.volume = arg;
-      continue;
-    }
-    if (arg.Contains(wxT("="))) {
-      *target = arg.AfterFirst(wxT('='));
-    } else if (i + 1 < argc) {
-      *target = argv[++i];
-    } else {
-      start.problem = name + wxT(" needs a value.");
-      return start;
-    }
-  }
-  if (start.study.empty() && (!start.rater.empty() || !start.out.empty()))
-    start.problem = wxT("--rater and --out belong to --study.");
-  return start;
-}
-
-}  // namespace
+#include "marking/study/window_arguments.h"
 
 bool MainFrmApp::OnInit() {
   MainFrm* frame = new MainFrm(nullptr, wxID_ANY, wxT("Dorvane"), wxDefaultPosition, wxDefaultSize,
                                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
   SetTopWindow(frame);
   frame->Show();
-  const StartArguments start = ReadStartArguments(argc, argv.GetArguments());
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(std::string(argv[i].utf8_str()));
+  const WindowArguments start = ReadWindowArguments(args);
   if (!start.problem.empty()) {
-    ShowMessageBox(start.problem, wxT("Dorvane"), wxOK | wxICON_EXCLAMATION, frame);
+    ShowMessageBox(wxString::FromUTF8(start.problem), wxT("Dorvane"), wxOK | wxICON_EXCLAMATION,
+                   frame);
   } else if (!start.study.empty()) {
     // "dorvane --study DIR [--rater ID] [--out DIR]" opens the study once the window runs.
-    frame->CallAfter([frame, start] { frame->OpenStudy(start.study, start.rater, start.out); });
+    const wxString study = wxString::FromUTF8(start.study);
+    const wxString rater = wxString::FromUTF8(start.rater);
+    const wxString out = wxString::FromUTF8(start.out);
+    frame->CallAfter([frame, study, rater, out] { frame->OpenStudy(study, rater, out); });
   } else if (!start.volume.empty()) {
     // "dorvane PATH" opens that volume once the welcome box is gone and the window runs.
-    wxFileName volume(start.volume);
+    wxFileName volume(wxString::FromUTF8(start.volume));
     volume.MakeAbsolute();
     const wxString path = volume.GetFullPath();
     frame->CallAfter([frame, path] { frame->OpenVolumePath(path); });

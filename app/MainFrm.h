@@ -21,10 +21,12 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
 
+#include "app/StudyWindow.h"
 #include "marking/lines/line_drag.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/volume/marked_volume.h"
@@ -34,8 +36,6 @@
 #include "marking/study/study_session.h"
 #include "imagecore/read_status.h"
 #include "imagecore/scene.h"
-
-class StudyWindow;
 
 class MainFrm : public wxFrame {
  public:
@@ -172,7 +172,7 @@ class MainFrm : public wxFrame {
   std::string MarksFile() const;
 
   std::unique_ptr<StudySession> study;  // the open study, or none
-  StudyWindow* study_window = nullptr;  // its list, while it is open
+  wxWeakRef<StudyWindow> study_window;  // its list; null once that window is gone
 
   // Marking state. `scn` and the range live in app/MarkingGlobals.h.
   int loaded;                                  // 1 while a volume is ready for marking

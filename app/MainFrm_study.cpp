@@ -126,8 +126,8 @@ bool MainFrm::OpenStudy(const wxString& folder, const wxString& rater, const wxS
 void MainFrm::EndStudy() {
   // A volume of the study keeps no place to save to once the study is gone.
   if (StudyHoldsLoadedVolume()) ReleaseVolume();
-  if (study_window != nullptr && !study_window->IsBeingDeleted()) study_window->Destroy();
-  study_window = nullptr;
+  if (study_window && !study_window->IsBeingDeleted()) study_window->Destroy();
+  study_window.Release();
   study.reset();
 }
 
@@ -157,7 +157,7 @@ void MainFrm::OpenNextUnmarked() {
 
 void MainFrm::OpenStudyVolumeAt(int index) {
   study->current = index;
-  if (study_window != nullptr) study_window->ShowMarks();
+  if (study_window) study_window->ShowMarks();
   Raise();
   OpenVolumePath(Utf8(study->volumes[index].path));
 }
@@ -195,7 +195,7 @@ bool MainFrm::RecordStudySave(const std::string& point_file) {
     return false;
   }
   study->RefreshMarks(study->IndexOf(volume));
-  if (study_window != nullptr) study_window->ShowMarks();
+  if (study_window) study_window->ShowMarks();
   return true;
 }
 
