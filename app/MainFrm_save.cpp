@@ -22,8 +22,8 @@ bool MainFrm::WriteMarks() {
   // First only over the point file this window last saw; if another program (or another copy of
   // this one) replaced it meanwhile, the user decides.
   WriteOutcome outcome =
-      SavePointFileAt(point_file, lines, number_of_slices, scn->axes, scn->stored,
-                      &point_file_seen, &point_file_seen, &written_path, &error);
+      SavePointFileAt(point_file, lines, number_of_slices, scn->axes, scn->stored, &point_file_seen,
+                      &point_file_seen, &written_path, &error);
   if (outcome == WriteOutcome::kChangedElsewhere) {
     if (!ConfirmOverwrite(wxString::FromUTF8(point_file))) return false;
     outcome = SavePointFileAt(point_file, lines, number_of_slices, scn->axes, scn->stored, nullptr,

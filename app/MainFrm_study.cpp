@@ -106,8 +106,9 @@ bool MainFrm::OpenStudy(const wxString& folder, const wxString& rater, const wxS
   RememberRater(root, Utf8(session->place.rater));
   session->List();
   if (session->volumes.empty()) {
-    ShowMessageBox(WrapForBox(wxT("No volume that Dorvane can read was found in ") + root + wxT(".")),
-                   kStudyCaption, wxOK | wxICON_EXCLAMATION, this);
+    ShowMessageBox(
+        WrapForBox(wxT("No volume that Dorvane can read was found in ") + root + wxT(".")),
+        kStudyCaption, wxOK | wxICON_EXCLAMATION, this);
     return false;
   }
 

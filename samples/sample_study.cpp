@@ -42,8 +42,8 @@ std::string StudyDescription() {
 bool WriteSampleStudy(const std::string& dir, std::string* error) {
   std::error_code made;
   fs::create_directories(dir, made);
-  if (!WriteFileReplacing((fs::path(dir) / "dataset_description.json").string(),
-                          StudyDescription(), error))
+  if (!WriteFileReplacing((fs::path(dir) / "dataset_description.json").string(), StudyDescription(),
+                          error))
     return false;
   const std::string truth = RaterFolder(StudyPlace{dir, "truth", ""});
   for (size_t i = 0; i < std::size(kPhantoms); ++i) {

@@ -1,6 +1,6 @@
 #pragma once
-// The sample study: a few phantoms as a small BIDS tree, with the true plane of each as the marks of
-// a rater called "truth", for trying a study and measuring a rater against the truth.
+// The sample study: a few phantoms as a small BIDS tree, with the true plane of each as the marks
+// of a rater called "truth", for trying a study and measuring a rater against the truth.
 #include <string>
 
 // The relative paths of the study's volumes, in the order the study lists them.

@@ -31,9 +31,8 @@ WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* line
 }
 
 WriteOutcome SavePointFileAt(const std::string& point_file, const SliceLine* lines, int count,
-                             const SliceAxes& axes, StoredSize stored,
-                             const FileIdentity* expected, FileIdentity* written,
-                             std::string* written_path, std::string* error) {
+                             const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
+                             FileIdentity* written, std::string* written_path, std::string* error) {
   return WritePointFile(point_file, FormatPointFile(lines, count, axes, stored), expected, written,
                         written_path, error);
 }

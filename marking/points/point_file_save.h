@@ -21,6 +21,5 @@ WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* line
                            FileIdentity* written, std::string* written_path, std::string* error);
 // The same written at `point_file` instead of beside the volume (a study's derivatives folder).
 WriteOutcome SavePointFileAt(const std::string& point_file, const SliceLine* lines, int count,
-                             const SliceAxes& axes, StoredSize stored,
-                             const FileIdentity* expected, FileIdentity* written,
-                             std::string* written_path, std::string* error);
+                             const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
+                             FileIdentity* written, std::string* written_path, std::string* error);

@@ -23,8 +23,8 @@ std::string PointFileUnder(const std::string& folder, const std::string& relativ
 }
 
 bool RelativeBelow(const std::string& root, const std::string& path, std::string* relative) {
-  const fs::path below = fs::path(path).lexically_normal().lexically_relative(
-      fs::path(root).lexically_normal());
+  const fs::path below =
+      fs::path(path).lexically_normal().lexically_relative(fs::path(root).lexically_normal());
   if (below.empty() || below.is_absolute() || *below.begin() == ".." || below == ".") return false;
   *relative = below.string();
   return true;
@@ -39,8 +39,8 @@ std::string StudyPointFile(const StudyPlace& place, const std::string& volume) {
 std::string SidecarOf(const std::string& point_file) {
   const std::string text_ending = ".txt";
   if (point_file.size() >= text_ending.size() &&
-      point_file.compare(point_file.size() - text_ending.size(), text_ending.size(),
-                         text_ending) == 0)
+      point_file.compare(point_file.size() - text_ending.size(), text_ending.size(), text_ending) ==
+          0)
     return point_file.substr(0, point_file.size() - text_ending.size()) + ".json";
   return point_file + ".json";
 }

@@ -57,11 +57,21 @@ void AppendString(const std::string& s, std::string* out) {
   *out += '"';
   for (const char c : s) {
     switch (c) {
-      case '"': *out += "\\\""; break;
-      case '\\': *out += "\\\\"; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
-      case '\t': *out += "\\t"; break;
+      case '"':
+        *out += "\\\"";
+        break;
+      case '\\':
+        *out += "\\\\";
+        break;
+      case '\n':
+        *out += "\\n";
+        break;
+      case '\r':
+        *out += "\\r";
+        break;
+      case '\t':
+        *out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escaped[8];
@@ -91,16 +101,24 @@ void AppendValue(const JsonValue& v, int depth, std::string* out) {
   const std::string indent(2 * (depth + 1), ' ');
   const std::string closing(2 * depth, ' ');
   switch (v.kind) {
-    case JsonValue::Kind::kNull: *out += "null"; break;
-    case JsonValue::Kind::kBool: *out += v.boolean ? "true" : "false"; break;
-    case JsonValue::Kind::kNumber: AppendNumber(v.number, out); break;
-    case JsonValue::Kind::kString: AppendString(v.text, out); break;
+    case JsonValue::Kind::kNull:
+      *out += "null";
+      break;
+    case JsonValue::Kind::kBool:
+      *out += v.boolean ? "true" : "false";
+      break;
+    case JsonValue::Kind::kNumber:
+      AppendNumber(v.number, out);
+      break;
+    case JsonValue::Kind::kString:
+      AppendString(v.text, out);
+      break;
     case JsonValue::Kind::kArray: {
       // A list of numbers or words stays on one line; a list of objects gets a line each.
       bool nested = false;
       for (const JsonValue& item : v.items)
-        nested = nested || item.kind == JsonValue::Kind::kObject ||
-                 item.kind == JsonValue::Kind::kArray;
+        nested =
+            nested || item.kind == JsonValue::Kind::kObject || item.kind == JsonValue::Kind::kArray;
       *out += nested ? "[\n" : "[";
       for (size_t i = 0; i < v.items.size(); ++i) {
         if (i > 0) *out += nested ? ",\n" : ", ";
@@ -157,8 +175,8 @@ class Parser {
   }
 
   void SkipSpace() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
-                                  text_[at_] == '\n' || text_[at_] == '\r'))
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
       ++at_;
   }
 
@@ -227,10 +245,14 @@ class Parser {
     for (int i = 0; i < 4; ++i) {
       const char c = text_[at_++];
       *value <<= 4;
-      if (c >= '0' && c <= '9') *value |= c - '0';
-      else if (c >= 'a' && c <= 'f') *value |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') *value |= c - 'A' + 10;
-      else return Problem("a \\u escape without four hex digits");
+      if (c >= '0' && c <= '9')
+        *value |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        *value |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        *value |= c - 'A' + 10;
+      else
+        return Problem("a \\u escape without four hex digits");
     }
     return true;
   }
@@ -257,16 +279,34 @@ class Parser {
     if (at_ >= text_.size()) return Problem("the text ends inside a string");
     const char c = text_[at_++];
     switch (c) {
-      case '"': *out += '"'; return true;
-      case '\\': *out += '\\'; return true;
-      case '/': *out += '/'; return true;
-      case 'b': *out += '\b'; return true;
-      case 'f': *out += '\f'; return true;
-      case 'n': *out += '\n'; return true;
-      case 'r': *out += '\r'; return true;
-      case 't': *out += '\t'; return true;
-      case 'u': break;
-      default: return Problem(std::string("an unknown escape \\") + c);
+      case '"':
+        *out += '"';
+        return true;
+      case '\\':
+        *out += '\\';
+        return true;
+      case '/':
+        *out += '/';
+        return true;
+      case 'b':
+        *out += '\b';
+        return true;
+      case 'f':
+        *out += '\f';
+        return true;
+      case 'n':
+        *out += '\n';
+        return true;
+      case 'r':
+        *out += '\r';
+        return true;
+      case 't':
+        *out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return Problem(std::string("an unknown escape \\") + c);
     }
     unsigned code = 0;
     if (!Hex4(&code)) return false;

@@ -11,8 +11,8 @@ struct JsonValue {
   Kind kind = Kind::kNull;
   bool boolean = false;
   double number = 0.0;
-  std::string text;                                       // kString, UTF-8
-  std::vector<JsonValue> items;                           // kArray
+  std::string text;                                        // kString, UTF-8
+  std::vector<JsonValue> items;                            // kArray
   std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in written order
 
   static JsonValue Bool(bool b);

@@ -80,7 +80,7 @@ bool DescribeMarking(const std::string& volume_path, const SliceLine* lines, int
                      const std::string& rater, bool proposal, MarkingSidecar* out,
                      std::string* error) {
   MarkingSidecar s;
-  if (!Sha256OfFile(volume_path, &s.volume_sha256, error)) return false;
+  if (!Sha256OfVolume(volume_path, &s.volume_sha256, error)) return false;
   s.rater = rater;
   s.saved_at = UtcNow();
   s.dorvane_version = DorvaneVersion();

@@ -16,7 +16,7 @@ struct MarkingSidecar {
   int first_row = 0;            // the range marked
   int last_row = 0;
   int volume_size[3] = {0, 0, 0};  // the volume as stored
-  std::string volume_sha256;       // of the volume's file, as 64 lower-case hex digits
+  std::string volume_sha256;       // Sha256OfVolume, as 64 lower-case hex digits
   bool proposal = false;           // true for the automatic proposal, not yet marked by hand
 };
 
@@ -37,8 +37,7 @@ bool ParseSidecar(const std::string& text, MarkingSidecar* out, std::string* err
 bool ReadSidecar(const std::string& path, MarkingSidecar* out, std::string* error);
 
 // Writes the sidecar of `point_file` (SidecarOf) safely. False, with *error, when it cannot.
-bool WriteSidecar(const std::string& point_file, const MarkingSidecar& sidecar,
-                  std::string* error);
+bool WriteSidecar(const std::string& point_file, const MarkingSidecar& sidecar, std::string* error);
 
 // The date part of `saved_at` ("2026-12-17").
 std::string SavedDate(const MarkingSidecar& sidecar);

@@ -1,9 +1,10 @@
 #include "marking/study/sha256.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -25,8 +26,8 @@ uint32_t RotateRight(uint32_t v, int n) {
 }  // namespace
 
 Sha256::Sha256()
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab,
-             0x5be0cd19} {}
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
 void Sha256::Block(const uint8_t* block) {
   uint32_t w[64];
@@ -112,22 +113,53 @@ std::string Sha256Hex(const std::string& bytes) {
   return hash.FinishHex();
 }
 
-bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error) {
+namespace {
+
+// Adds the bytes of the file at `path` to `hash`, a megabyte at a time.
+bool HashFileInto(const std::string& path, Sha256* hash, std::string* error) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  Sha256 hash;
   std::vector<char> piece(1 << 20);
   size_t got = 0;
-  while ((got = std::fread(piece.data(), 1, piece.size(), file)) > 0) hash.Update(piece.data(), got);
+  while ((got = std::fread(piece.data(), 1, piece.size(), file)) > 0)
+    hash->Update(piece.data(), got);
   const bool failed = std::ferror(file) != 0;
   const int reason = errno;
   std::fclose(file);
-  if (failed) {
-    *error = "cannot read " + path + ": " + std::strerror(reason);
+  if (failed) *error = "cannot read " + path + ": " + std::strerror(reason);
+  return !failed;
+}
+
+}  // namespace
+
+bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error) {
+  Sha256 hash;
+  if (!HashFileInto(path, &hash, error)) return false;
+  *hex = hash.FinishHex();
+  return true;
+}
+
+bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* error) {
+  std::error_code failure;
+  if (!std::filesystem::is_directory(path, failure)) return Sha256OfFile(path, hex, error);
+  std::vector<std::filesystem::path> files;
+  for (std::filesystem::directory_iterator it(path, failure), end; !failure && it != end;
+       it.increment(failure)) {
+    if (it->is_regular_file(failure)) files.push_back(it->path());
+  }
+  if (failure) {
+    *error = "cannot read " + path + ": " + failure.message();
     return false;
+  }
+  std::sort(files.begin(), files.end());
+  Sha256 hash;
+  for (const std::filesystem::path& file : files) {
+    const std::string name = file.filename().string();
+    hash.Update(name.c_str(), name.size() + 1);  // with its terminating zero
+    if (!HashFileInto(file.string(), &hash, error)) return false;
   }
   *hex = hash.FinishHex();
   return true;

@@ -28,3 +28,8 @@ std::string Sha256Hex(const std::string& bytes);
 // The hex digest of the file at `path`, read a megabyte at a time. False, with *error
 // "cannot read PATH: reason", when it cannot be read to its end.
 bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error);
+
+// The hex digest of a volume at `path`: of the file, or, for a folder (a series of files), of the
+// name and bytes of each regular file directly in it, in name order, so that any file changed,
+// added or removed changes it. False, with *error, when something cannot be read.
+bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* error);

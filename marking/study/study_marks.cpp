@@ -90,8 +90,7 @@ bool WriteStudyRecords(const std::string& rater_folder, const std::string& point
   return WriteSidecar(point_file, sidecar, error);
 }
 
-std::string VolumeChangeSinceMarked(const std::string& point_file,
-                                    const std::string& volume_path) {
+std::string VolumeChangeSinceMarked(const std::string& point_file, const std::string& volume_path) {
   MarkingSidecar sidecar;
   std::string unreadable;
   if (!ReadSidecar(SidecarOf(point_file), &sidecar, &unreadable)) return "";
@@ -99,7 +98,7 @@ std::string VolumeChangeSinceMarked(const std::string& point_file,
   std::string why;
   const std::string opening =
       "This volume has changed since it was marked on " + SavedDate(sidecar) + ":\n" + volume_path;
-  if (!Sha256OfFile(volume_path, &hash, &why)) return opening + "\ncannot be read again: " + why;
+  if (!Sha256OfVolume(volume_path, &hash, &why)) return opening + "\ncannot be read again: " + why;
   if (hash == sidecar.volume_sha256) return "";
   return opening + "\nis no longer the file the marks were made on (its SHA-256 differs).";
 }

@@ -47,5 +47,4 @@ std::string DatasetDescriptionText(const std::string& rater);
 // "" when the volume at `volume_path` is the one the sidecar of `point_file` was saved with (or
 // there is no sidecar to tell); else the sentence to show before the marks: "This volume has
 // changed since it was marked on DATE: ..." with the file that changed.
-std::string VolumeChangeSinceMarked(const std::string& point_file,
-                                    const std::string& volume_path);
+std::string VolumeChangeSinceMarked(const std::string& point_file, const std::string& volume_path);

@@ -1,6 +1,8 @@
 // The sample study, written into a fresh folder by the same function the build uses: listed as a
 // study, its truth read back on each volume through the runs the window marks it along, and the
 // truth rater seeing every volume marked.
+#include "samples/sample_study.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "marking/open/volume_for_marking.h"
 #include "marking/points/point_file_resume.h"
 #include "marking/study/study_session.h"
-#include "samples/sample_study.h"
 
 namespace {
 

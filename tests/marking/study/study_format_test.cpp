@@ -58,9 +58,41 @@ TEST(Sha256Test, AFileThatCannotBeReadSaysSo) {
   EXPECT_FALSE(Sha256OfFile(testing::TempDir(), &hex, &error)) << "a folder is no volume file";
 }
 
+// A series folder's digest changes with any file in it changed, added, removed or renamed.
+TEST(Sha256Test, AFolderVolumeChangesWithAnyOfItsFiles) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "series_hash";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "sub");
+  const auto write = [&](const char* name, const char* bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+  const auto digest = [&] {
+    std::string hex;
+    std::string error;
+    EXPECT_TRUE(Sha256OfVolume(folder.string(), &hex, &error)) << error;
+    return hex;
+  };
+  write("a.dcm", "one");
+  write("b.dcm", "two");
+  const std::string first = digest();
+  EXPECT_EQ(first.size(), 64u);
+  write("sub/c.dcm", "not in the series");
+  EXPECT_EQ(digest(), first) << "only the files directly in it";
+  write("b.dcm", "Two");
+  const std::string changed = digest();
+  EXPECT_NE(changed, first);
+  write("c.dcm", "three");
+  EXPECT_NE(digest(), changed);
+  std::filesystem::remove(folder / "c.dcm");
+  EXPECT_EQ(digest(), changed);
+  std::filesystem::rename(folder / "b.dcm", folder / "bb.dcm");
+  EXPECT_NE(digest(), changed);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(JsonTest, StringsThatNeedEscapingComeBackAsWritten) {
   const std::string awkward[] = {
-      "/data/\"quoted\"/head.nii", "C:\\scans\\head.nii", "tab\there\nnew line",
+      "/data/\"quoted\"/head.nii",           "C:\\scans\\head.nii",  "tab\there\nnew line",
       std::string("nul\0byte and \x1f", 15), "Müller/頭部/😀.nii.gz", "",
   };
   for (const std::string& s : awkward) {
@@ -79,8 +111,8 @@ TEST(JsonTest, StringsThatNeedEscapingComeBackAsWritten) {
 TEST(JsonTest, EscapesAndNumbersAsOtherWritersWriteThem) {
   JsonValue v;
   std::string error;
-  ASSERT_TRUE(ParseJson(R"( {"a": "\u00fc\ud83d\ude00\/", "n": -1.5e2, "z": 0, "l": [true, null]} )",
-                        &v, &error))
+  ASSERT_TRUE(ParseJson(
+      R"( {"a": "\u00fc\ud83d\ude00\/", "n": -1.5e2, "z": 0, "l": [true, null]} )", &v, &error))
       << error;
   EXPECT_EQ(v.Find("a")->text, "ü😀/");
   EXPECT_EQ(v.Find("n")->number, -150.0);

@@ -68,8 +68,8 @@ class StudyFolderTest : public ::testing::Test {
     line.slice = 1;
     const int size[3] = {4, 5, 6};
     MarkingSidecar sidecar;
-    ASSERT_TRUE(DescribeMarking(volume, &line, 1, 1, 1, size, place.rater, proposal, &sidecar,
-                                &error))
+    ASSERT_TRUE(
+        DescribeMarking(volume, &line, 1, 1, 1, size, place.rater, proposal, &sidecar, &error))
         << error;
     ASSERT_TRUE(WriteStudyRecords(RaterFolder(place), point_file, sidecar, &error)) << error;
   }
@@ -92,10 +92,11 @@ TEST_F(StudyFolderTest, BidsTreeListsT1wImagesFirstEachGroupByPath) {
   Touch(".hidden/sub-09_T1w.nii.gz");
   Touch("sub-03/.git/x_T1w.nii");
   Touch("sub-03/anat/sub-03_t1w.nii.gz");  // the suffix is matched as written
-  EXPECT_EQ(Listed(), (std::vector<std::string>{
-                          "sub-01/anat/sub-01_T1w.nii", "sub-02/anat/sub-02_T1w.nii.gz",
-                          "sub-01/anat/sub-01_T2w.nii.gz", "sub-01/func/sub-01_task-rest_bold.nii.gz",
-                          "sub-03/anat/sub-03_t1w.nii.gz"}));
+  EXPECT_EQ(Listed(),
+            (std::vector<std::string>{"sub-01/anat/sub-01_T1w.nii", "sub-02/anat/sub-02_T1w.nii.gz",
+                                      "sub-01/anat/sub-01_T2w.nii.gz",
+                                      "sub-01/func/sub-01_task-rest_bold.nii.gz",
+                                      "sub-03/anat/sub-03_t1w.nii.gz"}));
 }
 
 TEST_F(StudyFolderTest, FlatFolderListsEveryReadableVolumeByPath) {
@@ -186,7 +187,8 @@ TEST_F(StudyFolderTest, AVolumeChangedSinceItWasMarkedIsNoticed) {
   Touch("head.nii", "the volume as marked, then changed");
   EXPECT_EQ(VolumeChangeSinceMarked(point_file, root + "/head.nii"),
             "This volume has changed since it was marked on " + UtcNow().substr(0, 10) + ":\n" +
-                root + "/head.nii\nis no longer the file the marks were made on (its SHA-256 "
+                root +
+                "/head.nii\nis no longer the file the marks were made on (its SHA-256 "
                 "differs).");
 }
 

@@ -1,8 +1,8 @@
 // The window's command line: a volume as ever, a study with its rater and output folder in both
 // option forms, and what cannot be followed.
-#include <gtest/gtest.h>
-
 #include "marking/study/window_arguments.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
