@@ -160,6 +160,7 @@ void MainFrm::CreateGUIControls() {
   help_menu->Append(ID_MNU_ABOUTDORVANE, wxT("About Dorvane"), wxEmptyString, wxITEM_NORMAL);
   WxMenuBar1->Append(help_menu, wxT("&Help"));
   SetMenuBar(WxMenuBar1);
+  AddEditMenu();
 
   NextButton =
       new wxBitmapButton(this, ID_NEXTBUTTON, wxBitmap(MainFrm_NextButton_XPM), wxPoint(687, 52),

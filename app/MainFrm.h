@@ -23,6 +23,7 @@
 #include <wx/toolbar.h>
 
 #include "marking/lines/line_drag.h"
+#include "marking/lines/marking_history.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/files/safe_file_write.h"
@@ -72,6 +73,8 @@ class MainFrm : public wxFrame {
     ID_WXSTATUSBAR1,
     ID_PLANECHECKBOX,
     ID_PROPOSETOOL,
+    ID_MNU_UNDO,
+    ID_MNU_REDO,
   };
 
   void CreateGUIControls();
@@ -165,6 +168,22 @@ class MainFrm : public wxFrame {
   // Unsaved marks (MainFrm_unsaved.cpp): true while a volume is loaded and its lines differ from
   // those last saved or, before the first save, from those the open placed.
   bool HasUnsavedMarks() const;
+  // Undo and redo (MainFrm_undo.cpp). Every change of the marks ends with RecordMarks, which
+  // makes it one step of the history (a drag records once, at its release); Ctrl+Z, Ctrl+Y,
+  // Ctrl+Shift+Z and the Edit menu walk it, showing the slice of the change.
+  void RecordMarks();
+  void UndoMarks();
+  void RedoMarks();
+  void UndoClick(wxCommandEvent& event);
+  void RedoClick(wxCommandEvent& event);
+  // The Edit menu, between File and Help; its items are enabled while there is something to undo
+  // or redo (ShowUndoState).
+  void AddEditMenu();
+  void ShowUndoState();
+  // Starts the history of a volume just opened: the placed lines, and the resumed ones as a step
+  // after them when the open showed a point file's marks.
+  void StartHistory(bool resumed);
+
   // Places the orientation letters around the picture of w x h at `pos` in the view, or hides
   // them when the volume's orientation did not come from its header.
   void PlaceOrientationLetters(int x, int y, int w, int h);
@@ -211,6 +230,7 @@ class MainFrm : public wxFrame {
   bool ConfirmOverwrite(const wxString& point_file);
 
   SavedMarks saved_marks;        // the lines as last saved or placed
+  MarkingHistory history;        // the marks' changes since the open, for undo and redo
   FileIdentity point_file_seen;  // the point file as this window last saw it (or its absence)
 
   // The usage instructions, shown at start-up and by "&Help".
@@ -220,6 +240,8 @@ class MainFrm : public wxFrame {
   void SetZoom(double factor);
   // Rebuilds the slices after a contrast, brightness or slice-number change.
   void RebuildSlices();
+  // Puts the marks an undo or redo brings back on screen.
+  void RestoreMarks(const MarksState& state);
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -101,4 +101,5 @@ void MainFrm::WxSpinCtrl1Updated(wxSpinEvent& WXUNUSED(event)) {
   if (!loaded) return;
   lines[active_slice].slice = ClampSliceNumber(WxSpinCtrl1->GetValue(), scn->ysize);
   RebuildSlices();
+  RecordMarks();
 }

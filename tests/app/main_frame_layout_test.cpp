@@ -6,6 +6,7 @@
 #include <wx/font.h>
 #include <wx/menu.h>
 
+#include <memory>
 #include <vector>
 
 #include "main_frame_fixture.h"
@@ -364,18 +365,21 @@ TEST_F(MainFrmTest, ToolBarHasTheLoadSaveAndProposalTools) {
   }
 }
 
-TEST_F(MainFrmTest, MenusHoldTheirItemsInOrderWithoutAccelerators) {
+// File and Help hold their items without accelerators; Edit, between them, shows the undo keys.
+TEST_F(MainFrmTest, MenusHoldTheirItemsInOrder) {
   wxMenuBar* bar = frame->WxMenuBar1;
   EXPECT_EQ(frame->GetMenuBar(), bar);
-  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  ASSERT_EQ(bar->GetMenuCount(), 3u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-  EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+  EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
   // nullptr stands for a separator.
   const std::vector<const wxChar*> menus[] = {
       {wxT("&Load Volume..."), wxT("&Save MSP"), nullptr, wxT("E&xit")},
+      {wxT("&Undo\tCtrl+Z"), wxT("&Redo\tCtrl+Y")},
       {wxT("&Help"), wxT("About Dorvane")},
   };
-  for (size_t m = 0; m < 2; ++m) {
+  for (size_t m = 0; m < 3; ++m) {
     const wxMenuItemList& items = bar->GetMenu(m)->GetMenuItems();
     ASSERT_EQ(items.size(), menus[m].size());
     size_t i = 0;
@@ -389,7 +393,14 @@ TEST_F(MainFrmTest, MenusHoldTheirItemsInOrderWithoutAccelerators) {
       EXPECT_EQ(item->GetItemLabel(), label);
       EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
       EXPECT_TRUE(item->GetHelp().empty());
-      EXPECT_EQ(item->GetAccel(), nullptr);
+      if (m == 1) {
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_NE(accel, nullptr);
+        EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+        EXPECT_FALSE(item->IsEnabled()) << "nothing loaded, nothing to undo or redo";
+      } else {
+        EXPECT_EQ(item->GetAccel(), nullptr);
+      }
     }
   }
 }
