@@ -17,6 +17,7 @@
 #include "app/images/MainFrm_WxToolButton2_XPM.xpm"
 #include "app/images/Self_MainFrm_XPM.xpm"
 #include "import/volume_kind.h"
+#include "marking/window/window_place.h"
 
 namespace {
 
@@ -192,6 +193,11 @@ void MainFrm::CreateGUIControls() {
                            wxDefaultValidator, wxT("WxButton3"));
   WxButton3->SetFont(ControlFont(8));
 
+  // Below "2.0x": the zoom row has no room left at the window's smallest size.
+  FitButton = new wxButton(this, ID_FITBUTTON, wxT("Fit"), wxPoint(683, 259), wxSize(36, 22), 0,
+                           wxDefaultValidator, wxT("FitButton"));
+  FitButton->SetFont(ControlFont(8));
+
   SaveButton = new wxButton(this, ID_SAVEBUTTON, wxT("Save MSP"), wxPoint(566, 158),
                             wxSize(165, 45), 0, wxDefaultValidator, wxT("SaveButton"));
   SaveButton->SetFont(ControlFont(8));
@@ -226,7 +232,8 @@ void MainFrm::CreateGUIControls() {
   SetStatusBar(WxStatusBar1);
   SetTitle(wxT("Dorvane"));
   SetIcon(wxIcon(Self_MainFrm_XPM));
-  SetSize(749, 668);
+  SetSize(kFrameWidth, kFrameHeight);
+  SetMinSize(wxSize(kFrameWidth, kFrameHeight));
   Center();
 
   // Created after the tool bar is attached, so that it lies below it.
@@ -250,5 +257,7 @@ void MainFrm::CreateGUIControls() {
                                         WxStaticText4, WxStaticText5, PlaneCheckBox}) {
     FitToLabel(label);
   }
+  KeepControlPlaces();
+  RestoreWindowPlace();
   SetFocus();
 }

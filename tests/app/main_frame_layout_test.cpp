@@ -128,6 +128,15 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        {36, 22},
        8,
        false},
+      {"FitButton",
+       AsWindow(&MainFrm::FitButton),
+       wxCLASSINFO(wxButton),
+       wxT("Fit"),
+       wxT("FitButton"),
+       {683, 259},
+       {36, 22},
+       8,
+       false},
       {"SaveButton",
        AsWindow(&MainFrm::SaveButton),
        wxCLASSINFO(wxButton),
@@ -246,8 +255,9 @@ TEST_F(MainFrmTest, ControlsNeitherOverlapNorLeaveTheWindow) {
   const wxRect client(wxPoint(0, 0), frame->GetClientSize());
   const wxRect box = frame->WxStaticBox1->GetRect();
   const wxWindow* boxed[] = {frame->WxStaticText1, frame->WxButton1,     frame->WxButton2,
-                             frame->WxButton3,     frame->WxStaticText3, frame->ContrastSpin,
-                             frame->WxStaticText4, frame->BrightSpin,    frame->PlaneCheckBox};
+                             frame->WxButton3,     frame->FitButton,     frame->WxStaticText3,
+                             frame->ContrastSpin,  frame->WxStaticText4, frame->BrightSpin,
+                             frame->PlaneCheckBox};
   for (const wxWindow* w : boxed) {
     EXPECT_TRUE(box.Contains(w->GetRect())) << w->GetName() << " leaves the Controls box";
   }
@@ -300,7 +310,8 @@ TEST_F(MainFrmTest, OtherControlsHaveTheirStylesAndContents) {
   EXPECT_EQ(frame->WxStaticBitmap1, nullptr);
 }
 
-TEST_F(MainFrmTest, FrameIsFixedSizeCentredAndTitled) {
+// It opens at its smallest size, centred (nothing remembered yet), and may be resized and maximised.
+TEST_F(MainFrmTest, FrameOpensAtItsSmallestSizeCentredAndTitled) {
   EXPECT_EQ(frame->GetName(), "frame");
   EXPECT_EQ(frame->GetTitle(), "Dorvane");
   EXPECT_EQ(frame->GetSize(), wxSize(749, 668));
@@ -311,8 +322,9 @@ TEST_F(MainFrmTest, FrameIsFixedSizeCentredAndTitled) {
   EXPECT_TRUE(frame->HasFlag(wxSYSTEM_MENU));
   EXPECT_TRUE(frame->HasFlag(wxMINIMIZE_BOX));
   EXPECT_TRUE(frame->HasFlag(wxCLOSE_BOX));
-  EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
-  EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_TRUE(frame->HasFlag(wxRESIZE_BORDER));
+  EXPECT_TRUE(frame->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_EQ(frame->GetMinSize(), wxSize(749, 668));
   EXPECT_TRUE(frame->IsShown());
   EXPECT_TRUE(frame->GetIcon().IsOk());
   EXPECT_EQ(frame->GetIcon().GetWidth(), 32);
