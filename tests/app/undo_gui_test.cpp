@@ -201,6 +201,22 @@ TEST_F(UndoTest, ResumedMarksAreOneStep) {
   EXPECT_FALSE(frame->HasUnsavedMarks());
 }
 
+// A drag moves the end point through several columns on its way; undo takes it back whole.
+TEST_F(UndoTest, AWholeDragIsOneStep) {
+  OpenDefaultVolume();
+  ASSERT_TRUE(Press('s'));
+  const int zoom = static_cast<int>(frame->zoom);
+  Drag(wxPoint(zoom * (kStartColumn + 1), 1), wxPoint(zoom * (kStartColumn + 9), 1));
+  ASSERT_EQ(frame->lines[0].upper_col, kStartColumn + 9);
+  ASSERT_TRUE(Undo());
+  ExpectActiveLine(0, kStartColumn + 1, kStartColumn);
+  ASSERT_TRUE(Redo());
+  ExpectActiveLine(0, kStartColumn + 9, kStartColumn);
+  ASSERT_TRUE(Undo());
+  ASSERT_TRUE(Undo());
+  ExpectActiveLine(0, kStartColumn, kStartColumn);
+}
+
 // Ctrl with the marking letters is no marking key: nothing moves.
 TEST_F(UndoTest, CtrlWithMarkingLettersMovesNothing) {
   OpenDefaultVolume();
