@@ -11,7 +11,7 @@
 
 bool MainFrmApp::OnInit() {
   MainFrm* frame = new MainFrm(nullptr, wxID_ANY, wxT("Dorvane"), wxDefaultPosition, wxDefaultSize,
-                               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+                               wxDEFAULT_FRAME_STYLE);
   SetTopWindow(frame);
   frame->Show();
   std::vector<std::string> args;

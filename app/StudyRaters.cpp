@@ -1,20 +1,13 @@
 #include "app/StudyRaters.h"
 
-#include <wx/fileconf.h>
-#include <wx/filename.h>
-#include <wx/utils.h>
+#include <wx/log.h>
 
+#include <string>
+
+#include "app/UserConfig.h"
 #include "marking/study/sha256.h"
 
 namespace {
-
-// The file under the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
-wxString StudyConfigFile() {
-  wxString base;
-  if (!wxGetEnv(wxT("XDG_CONFIG_HOME"), &base) || base.empty())
-    base = wxFileName::GetHomeDir() + wxT("/.config");
-  return base + wxT("/dorvane/studies.ini");
-}
 
 // Keys cannot hold every character a path may hold ('/' makes groups): the path's hash stands
 // for it.
@@ -25,15 +18,15 @@ wxString StudyKey(const wxString& study_root) {
 }  // namespace
 
 wxString RememberedRater(const wxString& study_root) {
-  wxFileConfig config(wxEmptyString, wxEmptyString, StudyConfigFile(), wxEmptyString,
-                      wxCONFIG_USE_LOCAL_FILE);
-  return config.Read(StudyKey(study_root), wxEmptyString);
+  wxLogNull quiet;  // a config file that cannot be read remembers nobody
+  const std::unique_ptr<wxFileConfig> config = OpenUserConfig();
+  return config ? config->Read(StudyKey(study_root), wxEmptyString) : wxString();
 }
 
 void RememberRater(const wxString& study_root, const wxString& rater) {
-  const wxString file = StudyConfigFile();
-  wxFileName::Mkdir(wxFileName(file).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  wxFileConfig config(wxEmptyString, wxEmptyString, file, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-  config.Write(StudyKey(study_root), rater);
-  config.Flush();
+  wxLogNull quiet;  // not remembered is asked again next time, nothing worse
+  const std::unique_ptr<wxFileConfig> config = OpenUserConfig();
+  if (!config) return;
+  config->Write(StudyKey(study_root), rater);
+  config->Flush();
 }

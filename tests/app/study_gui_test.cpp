@@ -32,16 +32,9 @@ class StudyGuiTest : public MarkingKeysTest {
 
   void SetUp() override {
     MarkingKeysTest::SetUp();
-    // The remembered raters go to this test's own configuration folder.
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     study = folder + "/study";
     std::string error;
     ASSERT_TRUE(WriteSampleStudy(study, &error)) << error;
-  }
-
-  void TearDown() override {
-    unsetenv("XDG_CONFIG_HOME");
-    MarkingKeysTest::TearDown();
   }
 
   void OpenStudyAs(const wxString& rater) {
