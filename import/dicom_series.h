@@ -12,11 +12,8 @@
 #include "imagecore/scene.h"
 #include "import/dicom_geometry.h"
 #include "import/nifti_values.h"
+#include "import/volume_kind.h"  // HasDicomPreamble
 
-// True when `path` is a regular file that starts with the DICOM file preamble ("DICM" at byte
-// 128). Only such files are handed to GDCM, so that the other files of a folder (volumes of other
-// formats, notes) are never parsed as DICOM; a FIFO is never opened.
-bool HasDicomPreamble(const std::string& path);
 
 // One image series of a folder: the files with one Series Instance UID that hold pixel rows and
 // columns (reports, presentation states and a DICOMDIR have none and are left out).
@@ -58,6 +55,35 @@ struct DicomVolume {
   // How Rescale Slope and Intercept and the stored values became the scene's (see nifti_values.h).
   ValueMapping values = {true, 0.0, 0.0};
 };
+
+// What the headers of a series say, checked (see CheckDicomSeries).
+struct DicomSeriesLayout {
+  DicomGrid grid;            // the order, voxel sizes and affines
+  int datatype = 0;          // NIfTI data type code under which the value rule reads the samples
+  int sample_bytes = 0;      // of one stored sample
+  // Rescale Slope and Intercept of each slice, in the sorted order; whether all are the same.
+  std::vector<double> slopes, intercepts;
+  bool same_rescaling = true;
+  bool has_anatomy = false;
+  AnatomicalAxes anatomy = {};
+  // Slices of each file, and the sorted place of each slice in the order of the files.
+  std::vector<int> file_slices;
+  std::vector<int> place;
+};
+
+// Reads and checks every header of `series`, without pixel data: modality, pixel format,
+// placement and the allocation cap for samples of `widest_bytes` (or the scene TryReadDicomSeries
+// makes, when 0). On failure returns the status 2 with the one line the user is shown and leaves
+// *out unchanged.
+ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, size_t widest_bytes,
+                            DicomSeriesLayout* out);
+
+// Reads the pixels of the series that CheckDicomSeries laid out into `samples`, which has room
+// for the grid's voxels at layout.sample_bytes each: stored samples in this machine's byte order,
+// column fastest, slices in the sorted order. Reports the files read. On failure returns the
+// status 2 with the one line the user is shown.
+ReadStatus ReadDicomSeriesPixels(const DicomSeriesEntry& series, const DicomSeriesLayout& layout,
+                                 const DicomReadProgress& progress, unsigned char* samples);
 
 // Reads `series`. On success fills *out, whose scene the caller owns. On failure returns the
 // status 2 with the one line the user is shown and leaves *out unchanged: placement, pixel format
