@@ -9,11 +9,12 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
+#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_resume.h"
 
 bool MainFrm::ResumeSavedMarks() {
-  const std::string point_file = PointFileName(std::string(volume_path.utf8_str()));
+  const std::string point_file = VolumePointFileName(std::string(volume_path.utf8_str()));
   // Only a regular file is a saved marking: a folder of that name opens as a stream too, and a
   // FIFO would block the open.
   std::error_code not_there;

@@ -6,6 +6,7 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "marking/points/plane_fit.h"
+#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_save.h"
 
@@ -23,7 +24,7 @@ bool MainFrm::WriteMarks() {
   WriteOutcome outcome = SavePointFile(volume, lines, number_of_slices, scn->axes, scn->stored,
                                        &point_file_seen, &point_file_seen, &written_path, &error);
   if (outcome == WriteOutcome::kChangedElsewhere) {
-    if (!ConfirmOverwrite(wxString::FromUTF8(PointFileName(volume)))) return false;
+    if (!ConfirmOverwrite(wxString::FromUTF8(VolumePointFileName(volume)))) return false;
     outcome = SavePointFile(volume, lines, number_of_slices, scn->axes, scn->stored, nullptr,
                             &point_file_seen, &written_path, &error);
   }

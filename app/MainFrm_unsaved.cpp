@@ -5,6 +5,7 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
+#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 
 bool MainFrm::HasUnsavedMarks() const {
@@ -14,7 +15,7 @@ bool MainFrm::HasUnsavedMarks() const {
 void MainFrm::MarksPlaced() {
   saved_marks.Remember(lines, number_of_slices);
   // What stands at the point file's name now is what the first save may replace.
-  point_file_seen = IdentifyFile(PointFileName(std::string(volume_path.utf8_str())));
+  point_file_seen = IdentifyFile(VolumePointFileName(std::string(volume_path.utf8_str())));
 }
 
 bool MainFrm::MayDiscardMarks(const wxString& before) {

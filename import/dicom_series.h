@@ -42,6 +42,12 @@ ReadStatus ListDicomSeries(const std::string& folder, std::vector<DicomSeriesEnt
 ReadStatus FindDicomSeriesOfFile(const std::string& path, DicomSeriesEntry* series,
                                  int* series_in_folder);
 
+// The series a path opens: that of a DICOM file (FindDicomSeriesOfFile), or the only image series
+// of a folder. Refuses (status 2) a folder of several image series, which the user must choose
+// among, and anything that is neither. Outputs are set only on success.
+ReadStatus FindDicomSeriesOfPath(const std::string& path, DicomSeriesEntry* series,
+                                 int* series_in_folder);
+
 // Called after each file read, with the files read so far and the series' file count.
 using DicomReadProgress = std::function<void(int64_t files_read, int64_t files_total)>;
 
@@ -72,11 +78,10 @@ struct DicomSeriesLayout {
 };
 
 // Reads and checks every header of `series`, without pixel data: modality, pixel format,
-// placement and the allocation cap for samples of `widest_bytes` (or the scene TryReadDicomSeries
-// makes, when 0). On failure returns the status 2 with the one line the user is shown and leaves
+// placement and the allocation cap (for the scene TryReadDicomSeries makes, wider than any other
+// read's voxels). On failure returns the status 2 with the one line the user is shown and leaves
 // *out unchanged.
-ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, size_t widest_bytes,
-                            DicomSeriesLayout* out);
+ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, DicomSeriesLayout* out);
 
 // Reads the pixels of the series that CheckDicomSeries laid out into `samples`, which has room
 // for the grid's voxels at layout.sample_bytes each: stored samples in this machine's byte order,
@@ -94,3 +99,5 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
 // The log line for a read series: "Orientation from the DICOM headers: LPS (axial)", followed by
 // ", oblique by 12.3 degrees" when a stored axis is more than a degree off its body axis.
 std::string DicomOrientationNote(const DicomVolume& volume);
+// The same for a series whose headers gave `anatomy` (when has_anatomy).
+std::string DicomOrientationNote(bool has_anatomy, const AnatomicalAxes& anatomy);

@@ -204,8 +204,7 @@ void RescaleEachSlice(int type, const unsigned char* samples, size_t slice_voxel
 
 }  // namespace
 
-ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, size_t widest_bytes,
-                            DicomSeriesLayout* out) {
+ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, DicomSeriesLayout* out) {
   const std::string name = DicomSeriesName(series);
   if (!series.modality.empty() && series.modality != "MR" && series.modality != "CT")
     return RefuseDicom(name + " is a " + series.modality + " series; only MR and CT images can be marked");
@@ -223,7 +222,7 @@ ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, size_t widest_bytes,
   const size_t scene_bytes = layout.same_rescaling
                                  ? std::max<size_t>(layout.sample_bytes, sizeof(int))
                                  : sizeof(double);
-  status = CheckVoxelCount(name, layout.grid, widest_bytes != 0 ? widest_bytes : scene_bytes);
+  status = CheckVoxelCount(name, layout.grid, scene_bytes);
   if (!status.ok()) return status;
 
   const DicomGrid& grid = layout.grid;
@@ -258,7 +257,7 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
                               DicomVolume* out) {
   const std::string name = DicomSeriesName(series);
   DicomSeriesLayout layout;
-  ReadStatus status = CheckDicomSeries(series, 0, &layout);
+  ReadStatus status = CheckDicomSeries(series, &layout);
   if (!status.ok()) return status;
   const DicomGrid& grid = layout.grid;
   const int type = layout.datatype;
@@ -323,13 +322,17 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
 }
 
 std::string DicomOrientationNote(const DicomVolume& volume) {
-  if (!volume.has_anatomy) return "Orientation from the DICOM headers: unknown";
-  std::string note = "Orientation from the DICOM headers: " + OrientationLetters(volume.anatomy) +
-                     " (" + StoredSlicePlane(volume.anatomy) + ")";
-  if (volume.anatomy.obliquity_degrees > 1.0) {
+  return DicomOrientationNote(volume.has_anatomy, volume.anatomy);
+}
+
+std::string DicomOrientationNote(bool has_anatomy, const AnatomicalAxes& anatomy) {
+  if (!has_anatomy) return "Orientation from the DICOM headers: unknown";
+  std::string note = "Orientation from the DICOM headers: " + OrientationLetters(anatomy) + " (" +
+                     StoredSlicePlane(anatomy) + ")";
+  if (anatomy.obliquity_degrees > 1.0) {
     char degrees[32];
-    const auto end = std::to_chars(degrees, degrees + sizeof degrees,
-                                   volume.anatomy.obliquity_degrees, std::chars_format::fixed, 1);
+    const auto end = std::to_chars(degrees, degrees + sizeof degrees, anatomy.obliquity_degrees,
+                                   std::chars_format::fixed, 1);
     note += ", oblique by " + std::string(degrees, end.ptr) + " degrees";
   }
   return note;

@@ -1,11 +1,13 @@
 #include "marking/points/point_file_save.h"
 
+#include "marking/open/volume_point_file.h"
+
 namespace {
 
 WriteOutcome WritePointFile(const std::string& volume_path, const std::string& text,
                             const FileIdentity* expected, FileIdentity* written,
                             std::string* written_path, std::string* error) {
-  const std::string path = PointFileName(volume_path);
+  const std::string path = VolumePointFileName(volume_path);
   ReplaceOptions options;
   options.expected = expected;
   const WriteOutcome outcome = WriteFileReplacing(path, text, options, written, error);
