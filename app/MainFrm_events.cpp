@@ -18,6 +18,7 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
   EVT_BUTTON(ID_PREVBUTTON, MainFrm::PrevButtonClick)
   EVT_BUTTON(ID_NEXTBUTTON, MainFrm::NextButtonClick1)
   EVT_MENU(ID_MNU_LOADVOLUME, MainFrm::OpenClick)
+  EVT_MENU(ID_MNU_OPENDICOMFOLDER, MainFrm::OpenDicomFolderClick)
   // The File menu's "Save MSP" saves like the button.
   EVT_MENU(ID_MNU_SAVEMSP, MainFrm::SaveButtonClick1)
   EVT_MENU(ID_MNU_EXIT, MainFrm::ExitClick)

@@ -1,7 +1,9 @@
-// Fuzz target: the bytes of one DICOM file, alone in its folder, opened as the series it belongs
-// to (FindDicomSeriesOfFile) and read (TryReadDicomSeries). A read series has the sizes its listing
-// announced, finite positive voxel sizes and an affine whose slice step has that length; a refusal
-// has status 2 and one line.
+// Fuzz target: the bytes of one DICOM file, alone in its folder, opened as the window and
+// dorvane-msp open it: its series found (FindDicomSeriesOfPathApart), its geometry from the headers
+// (ReadVolumeGeometry) and its read for marking (ReadVolumeForMarking), each with GDCM in a child
+// process. A read series has the sizes its listing and its geometry announced, finite positive
+// voxel sizes and an affine whose slice step has that length; a refusal has status 2 and one line,
+// also when GDCM ended its child.
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -10,7 +12,9 @@
 #include "fuzz/support/check.h"
 #include "fuzz/support/scratch_dir.h"
 #include "imagecore/scene.h"
-#include "import/dicom_series.h"
+#include "import/dicom_apart.h"
+#include "marking/open/volume_for_marking.h"
+#include "marking/open/volume_geometry.h"
 
 namespace {
 
@@ -36,30 +40,32 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
   DicomSeriesEntry series;
   int series_in_folder = 0;
-  ReadStatus status = FindDicomSeriesOfFile(path, &series, &series_in_folder);
+  ReadStatus status = FindDicomSeriesOfPathApart(path, &series, &series_in_folder);
   if (!status.ok()) {
     CheckRefusal(status);
     return 0;
   }
   FUZZ_CHECK(series_in_folder == 1 && series.files.size() == 1 && series.rows > 0 &&
              series.columns > 0 && series.slice_count > 0);
-  DicomVolume volume;
-  status = TryReadDicomSeries(series, nullptr, &volume);
+  VolumeGeometry geometry;
+  const ReadStatus placed = ReadVolumeGeometry(path, &geometry);
+  OpenedVolume opened;
+  status = ReadVolumeForMarking(path, nullptr, &opened);
   if (!status.ok()) {
     CheckRefusal(status);
-    FUZZ_CHECK(volume.scene == nullptr);
+    FUZZ_CHECK(opened.volume == nullptr);
     return 0;
   }
-  const Scene* scene = volume.scene;
-  FUZZ_CHECK(scene->xsize == series.columns && scene->ysize == series.rows &&
-             scene->zsize == series.slice_count);
+  FUZZ_CHECK(placed.ok());
+  const MarkedVolume* volume = opened.volume.get();
+  FUZZ_CHECK(volume->stored.size[0] == series.columns && volume->stored.size[1] == series.rows &&
+             volume->stored.size[2] == series.slice_count);
   double step = 0;
   for (int i = 0; i < 3; ++i) {
-    FUZZ_CHECK(std::isfinite(volume.grid.voxel_size[i]) && volume.grid.voxel_size[i] > 0);
-    step += volume.grid.to_lps[i][2] * volume.grid.to_lps[i][2];
+    FUZZ_CHECK(geometry.size[i] == volume->stored.size[i]);
+    FUZZ_CHECK(std::isfinite(geometry.voxel_size[i]) && geometry.voxel_size[i] > 0);
+    step += opened.affine[i][2] * opened.affine[i][2];
   }
-  FUZZ_CHECK(std::fabs(std::sqrt(step) - volume.grid.voxel_size[2]) <=
-             1e-6 * volume.grid.voxel_size[2]);
-  DestroyScene(volume.scene);
+  FUZZ_CHECK(std::fabs(std::sqrt(step) - geometry.voxel_size[2]) <= 1e-6 * geometry.voxel_size[2]);
   return 0;
 }

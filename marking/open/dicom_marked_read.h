@@ -14,3 +14,11 @@
 // failure *volume is null and the status is TryReadDicomSeries's for the same series.
 ReadStatus ReadMarkedDicom(const DicomSeriesEntry& series, const ReadProgress& progress,
                            MarkedVolume** volume, DicomSeriesLayout* layout, ValueMapping* values);
+
+// The series that `path` opens (FindDicomSeriesOfPath) read by ReadMarkedDicom in a child process
+// (see dicom_apart.h), with the series and the count of series in its folder. The same results and
+// refusals; a child that dies gives DicomReaderFailed(path). Outputs are set only on success.
+ReadStatus ReadMarkedDicomApart(const std::string& path, const ReadProgress& progress,
+                                MarkedVolume** volume, DicomSeriesEntry* series,
+                                int* series_in_folder, DicomSeriesLayout* layout,
+                                ValueMapping* values);

@@ -42,14 +42,14 @@ void SetAnatomy(const AnatomicalAxes& anatomy, OpenedVolume* out) {
 
 ReadStatus ReadDicomForMarking(const std::string& path, const ReadProgress& progress,
                                OpenedVolume* out) {
+  MarkedVolume* volume = nullptr;
   DicomSeriesEntry series;
   int series_in_folder = 0;
-  ReadStatus status = FindDicomSeriesOfPath(path, &series, &series_in_folder);
-  if (!status.ok()) return status;
-  MarkedVolume* volume = nullptr;
   DicomSeriesLayout layout;
   ValueMapping values;
-  status = ReadMarkedDicom(series, progress, &volume, &layout, &values);
+  // GDCM reads apart from the program: a file it fails on is refused, not fatal.
+  const ReadStatus status = ReadMarkedDicomApart(path, progress, &volume, &series,
+                                                 &series_in_folder, &layout, &values);
   if (!status.ok()) return status;
   out->volume.reset(volume);
   out->has_affine = true;

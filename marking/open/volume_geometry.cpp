@@ -2,7 +2,7 @@
 
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
-#include "import/dicom_series.h"
+#include "import/dicom_apart.h"
 #include "import/nifti_volume.h"
 #include "import/volume_kind.h"
 
@@ -49,9 +49,8 @@ ReadStatus ReadNiftiGeometry(const std::string& path, VolumeGeometry* geometry) 
 ReadStatus ReadDicomGeometry(const std::string& path, VolumeGeometry* geometry) {
   DicomSeriesEntry series;
   int series_in_folder = 0;
-  ReadStatus status = FindDicomSeriesOfPath(path, &series, &series_in_folder);
   DicomSeriesLayout layout;
-  if (status.ok()) status = CheckDicomSeries(series, &layout);
+  const ReadStatus status = CheckDicomSeriesOfPathApart(path, &series, &series_in_folder, &layout);
   if (!status.ok()) return NamingTheFile(path, status);
   const DicomGrid& grid = layout.grid;
   *geometry = GridGeometry(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()),

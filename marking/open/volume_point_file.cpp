@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "import/dicom_series.h"
+#include "import/dicom_apart.h"
 #include "import/volume_kind.h"
 #include "marking/points/point_file.h"
 
@@ -11,7 +11,7 @@ std::string VolumePointFileName(const std::string& path) {
   if (VolumeKindOf(path) != VolumeKind::kDicom) return PointFileName(path);
   DicomSeriesEntry series;
   int series_in_folder = 0;
-  if (FindDicomSeriesOfPath(path, &series, &series_in_folder).ok())
+  if (FindDicomSeriesOfPathApart(path, &series, &series_in_folder).ok())
     return DicomPointFileName(series.folder, series.number, series.uid, series_in_folder > 1);
   std::error_code error;
   const bool folder = std::filesystem::is_directory(path, error);

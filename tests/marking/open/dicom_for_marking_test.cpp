@@ -226,4 +226,39 @@ TEST_F(DicomForMarkingTest, PointFileLiesBesideTheSeriesFolder) {
   EXPECT_EQ(opened.volume, nullptr);
 }
 
+// Files on which GDCM itself ends the process (an assertion) or allocates what a header declares:
+// refused, and this process runs on to read a good series.
+TEST_F(DicomForMarkingTest, FilesThatEndTheDicomReaderAreRefusedAndTheProgramRunsOn) {
+  const std::string findings = DORVANE_DICOM_REGRESSIONS;
+  const struct {
+    const char* file;
+    const char* message;  // after the path; "" for any refusal
+  } cases[] = {
+      {"us_read_as_ur_assert.dcm", " could not be read: the DICOM reader failed on it"},
+      {"element_length_775mb.dcm", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = dir_ + "/" + c.file + ".d";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/IM0001";
+    std::filesystem::copy_file(findings + "/" + c.file, path);
+    for (const std::string& opened_as : {path, folder}) {
+      OpenedVolume opened;
+      const ReadStatus status = ReadVolumeForMarking(opened_as, nullptr, &opened);
+      EXPECT_EQ(status.exit_status, 2) << c.file;
+      if (*c.message != '\0') {
+        EXPECT_EQ(status.message, opened_as + c.message) << c.file;
+      }
+      EXPECT_EQ(opened.volume, nullptr);
+      VolumeGeometry geometry;
+      EXPECT_EQ(ReadVolumeGeometry(opened_as, &geometry).exit_status, 2) << c.file;
+      EXPECT_EQ(VolumePointFileName(opened_as), folder + "_msp.txt");
+    }
+  }
+  DicomSampleSeries good = Series("good");
+  WriteDicomSampleSeries(good);
+  OpenedVolume opened;
+  EXPECT_TRUE(ReadVolumeForMarking(good.folder, nullptr, &opened).ok());
+}
+
 }  // namespace
