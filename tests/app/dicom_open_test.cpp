@@ -33,6 +33,7 @@ class ExpectSeriesChoice : public wxExpectModalBase<wxSingleChoiceDialog, Expect
     wxListBox* list = nullptr;
     for (wxWindow* child : children)
       if (!list) list = dynamic_cast<wxListBox*>(child);
+    EXPECT_NE(list, nullptr);
     if (list != nullptr) {
       EXPECT_EQ(list->GetCount(), lines_.size());
       for (size_t i = 0; i < lines_.size() && i < list->GetCount(); ++i)

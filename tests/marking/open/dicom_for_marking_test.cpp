@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imagecore/scene.h"
 #include "import/dicom_series.h"
 #include "marking/open/marked_volume_open.h"
 #include "marking/open/volume_for_marking.h"
@@ -230,6 +231,9 @@ TEST_F(DicomForMarkingTest, PointFileLiesBesideTheSeriesFolder) {
 // refused, and this process runs on to read a good series.
 TEST_F(DicomForMarkingTest, FilesThatEndTheDicomReaderAreRefusedAndTheProgramRunsOn) {
   const std::string findings = DORVANE_DICOM_REGRESSIONS;
+  // A small cap keeps the reading child's budget small, so that the declared 775 MB are refused.
+  const size_t saved_limit = AllocationLimitBytes();
+  SetAllocationLimitBytes(size_t{16} << 20);
   const struct {
     const char* file;
     const char* message;  // after the path; "" for any refusal
@@ -255,6 +259,7 @@ TEST_F(DicomForMarkingTest, FilesThatEndTheDicomReaderAreRefusedAndTheProgramRun
       EXPECT_EQ(VolumePointFileName(opened_as), folder + "_msp.txt");
     }
   }
+  SetAllocationLimitBytes(saved_limit);
   DicomSampleSeries good = Series("good");
   WriteDicomSampleSeries(good);
   OpenedVolume opened;
