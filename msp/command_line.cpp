@@ -8,6 +8,7 @@ const char kMspUsage[] =
     "       dorvane-msp compare A B [A B]... [--pairs LIST] [--volume VOLUME] [--csv]\n"
     "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
     "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
+    "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
     "       dorvane-msp --help\n";
 
 const char kMspHelp[] =
@@ -24,13 +25,20 @@ const char kMspHelp[] =
     "         the window writes after an open with the range dialog's defaults, G and Enter;\n"
     "         reports the plane in voxels, millimetres and scanner coordinates, its mirror\n"
     "         similarity (the confidence) and the time taken. An existing point file is kept.\n"
+    "agree    the point files of two or more folders (raters, or propose's --out) paired by their\n"
+    "         path under each folder: per volume and pair of folders the angle between the planes\n"
+    "         and their mean and largest distance across the volume, in millimetres when the\n"
+    "         volume is found, else in voxels across the points, as compare measures them; then\n"
+    "         per pair the count, median, mean, 95th percentile and largest of the angle and the\n"
+    "         mean distance, and the volumes that only some folders marked.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
     "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair\n"
     "--pairs LIST     more pairs, one a line: FIRST SECOND [VOLUME], separated by a tab, a comma\n"
     "                 or spaces; blank lines and lines starting with # are skipped; a VOLUME\n"
     "                 there is used for that pair instead of --volume\n"
-    "--csv            one line per file, pair or volume under a header line, for a spreadsheet\n"
+    "--csv            one line per file, pair or volume (agree: per volume and pair of folders)\n"
+    "                 under a header line, for a spreadsheet\n"
     "--slices N       propose: mark N slices (2 to 20; 5 by default)\n"
     "--rows F:L       propose: from row F to row L of the range dialog's preview (each a slice);\n"
     "                 by default a quarter and half of the way down, as the dialog starts\n"
@@ -40,12 +48,15 @@ const char kMspHelp[] =
     "                 volumes as given (an absolute path, or one leading out with .., by its "
     "name)\n"
     "--force          propose: replace existing point files\n"
+    "--volume-root D  agree: find the volume of DIR/a/b_msp.txt as D/a/b with an ending that\n"
+    "                 --volume reads;"
+    " by default the study X of a folder X/derivatives/NAME\n"
     "\n"
     "Exit status: 0 all reported; 1 wrong arguments; 2 a point file or the pair list unreadable\n"
     "or malformed, or points that define no plane, or (propose) no midline found in a volume (the\n"
-    "others are still reported); 3 a volume unreadable or without usable voxel sizes; 4 the\n"
-    "output could not be written; 5 (propose) nothing failed but an existing point file was "
-    "kept.\n";
+    "others are still reported), or (agree) a folder unreadable or no volume in two folders; 3 a\n"
+    "volume unreadable or without usable voxel sizes; 4 the output could not be written; 5\n"
+    "(propose) nothing failed but an existing point file was kept.\n";
 
 namespace {
 
@@ -68,16 +79,17 @@ struct ValueOption {
   const char* name;
   const char* needs;
   const char* commands;  // as the refusal names them
-  bool fit, compare, propose;
+  bool fit, compare, propose, agree;
 };
 
 const ValueOption kValueOptions[] = {
-    {"--volume", "a file", "fit and compare", true, true, false},
-    {"--pairs", "a file", "compare", false, true, false},
-    {"--out", "a folder", "propose", false, false, true},
-    {"--slices", "a number", "propose", false, false, true},
-    {"--rows", "FIRST:LAST", "propose", false, false, true},
-    {"--orientation", "sagittal, axial or coronal", "propose", false, false, true},
+    {"--volume", "a file", "fit and compare", true, true, false, false},
+    {"--pairs", "a file", "compare", false, true, false, false},
+    {"--out", "a folder", "propose", false, false, true, false},
+    {"--slices", "a number", "propose", false, false, true, false},
+    {"--rows", "FIRST:LAST", "propose", false, false, true, false},
+    {"--orientation", "sagittal, axial or coronal", "propose", false, false, true, false},
+    {"--volume-root", "a folder", "agree", false, false, false, true},
 };
 
 const char* CommandName(MspCommandKind kind) {
@@ -86,15 +98,24 @@ const char* CommandName(MspCommandKind kind) {
       return "fit";
     case MspCommandKind::kCompare:
       return "compare";
+    case MspCommandKind::kAgree:
+      return "agree";
     default:
       return "propose";
   }
 }
 
 bool TakenBy(const ValueOption& option, MspCommandKind kind) {
-  return kind == MspCommandKind::kFit       ? option.fit
-         : kind == MspCommandKind::kCompare ? option.compare
-                                            : option.propose;
+  switch (kind) {
+    case MspCommandKind::kFit:
+      return option.fit;
+    case MspCommandKind::kCompare:
+      return option.compare;
+    case MspCommandKind::kAgree:
+      return option.agree;
+    default:
+      return option.propose;
+  }
 }
 
 // A whole number of at most nine digits, without a sign.
@@ -154,7 +175,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return "";
   }
-  if (argc < 2) return "expected a command, fit, compare or propose";
+  if (argc < 2) return "expected a command, fit, compare, propose or agree";
   const std::string name = argv[1];
   if (name == "fit") {
     command->kind = MspCommandKind::kFit;
@@ -162,8 +183,10 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
     command->kind = MspCommandKind::kCompare;
   } else if (name == "propose") {
     command->kind = MspCommandKind::kPropose;
+  } else if (name == "agree") {
+    command->kind = MspCommandKind::kAgree;
   } else {
-    return "unknown command \"" + name + "\" (fit, compare or propose)";
+    return "unknown command \"" + name + "\" (fit, compare, propose or agree)";
   }
 
   bool only_files = false;
@@ -211,6 +234,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   }
   if (given.count("--volume") != 0) command->volume = given["--volume"];
   if (given.count("--pairs") != 0) command->pair_list = given["--pairs"];
+  if (given.count("--volume-root") != 0) command->volume_root = given["--volume-root"];
 
   switch (command->kind) {
     case MspCommandKind::kFit:
@@ -221,6 +245,9 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
       if (command->files.empty() && command->pair_list.empty()) {
         return "compare needs a pair of point files or --pairs LIST";
       }
+      break;
+    case MspCommandKind::kAgree:
+      if (command->files.size() < 2) return "agree needs at least two folders";
       break;
     default:
       if (command->files.empty()) return "propose needs at least one volume";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "imagecore/read_status.h"
+#include "msp/marking_planes.h"
 #include "msp/plane_geometry.h"
 #include "marking/open/volume_geometry.h"
 
@@ -16,6 +17,11 @@ struct MarkingComparison {
   double a_points_from_b = 0;  // mean distance of the first file's points from the second plane
   double b_points_from_a = 0;  // and the other way round
 };
+
+// Compares two markings already fitted (in millimetres with a `volume`, which may be null, as
+// FitMarkingPlanes fitted them with it).
+MarkingComparison CompareMarkingPlanes(const MarkingPlanes& a, const MarkingPlanes& b,
+                                       const VolumeGeometry* volume);
 
 // Reads and fits the point files `a` and `b` (in millimetres with a `volume`, which may be null)
 // and compares their planes. A file that is refused by FitMarkingPlanes refuses the pair with its

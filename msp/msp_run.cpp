@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "msp/agree_run.h"
 #include "msp/command_output.h"
 #include "msp/marking_comparison.h"
 #include "msp/marking_planes.h"
@@ -104,6 +105,8 @@ int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err) {
       return RunFit(command, run);
     case MspCommandKind::kCompare:
       return RunCompare(command, run);
+    case MspCommandKind::kAgree:
+      return RunAgree(command, run);
     default:
       return RunPropose(command, run);
   }

@@ -8,7 +8,8 @@
 // Exit statuses of the command.
 constexpr int kMspDone = 0;
 constexpr int kMspWrongArguments = 1;
-constexpr int kMspPointFileRefused = 2;  // a point file or the pair list; propose: no midline found
+// a point file or the pair list; propose: no midline found; agree: a folder, or nothing paired
+constexpr int kMspPointFileRefused = 2;
 constexpr int kMspVolumeRefused = 3;
 constexpr int kMspOutputFailed = 4;   // the output, or propose's point file, not written
 constexpr int kMspPointFileKept = 5;  // propose: nothing failed, but a point file was kept

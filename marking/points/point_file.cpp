@@ -1,8 +1,10 @@
 #include "marking/points/point_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "import/volume_kind.h"
 #include "marking/points/fixed_format.h"
 
 void LineEndVoxels(const SliceLine& line, const SliceAxes& axes, StoredSize stored,
@@ -81,6 +83,24 @@ std::string PointFileName(const std::string& volume_path) {
   const size_t name_length = volume_path.size() - name_start;
   const size_t cut = name_length < 4 ? name_length : 4;
   return volume_path.substr(0, volume_path.size() - cut) + "_msp.txt";
+}
+
+std::vector<std::string> VolumeNamesOfPointFile(const std::string& point_file) {
+  static const std::string kSuffix = "_msp.txt";
+  std::vector<std::string> names;
+  if (point_file.size() < kSuffix.size() ||
+      point_file.compare(point_file.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return names;
+  const std::string stem = point_file.substr(0, point_file.size() - kSuffix.size());
+  for (const VolumeKind kind : {VolumeKind::kNifti, VolumeKind::kAnalyze, VolumeKind::kScn}) {
+    for (const std::string& ending : VolumeKindEndings(kind)) {
+      const std::string name = stem + ending;
+      // Asking the rule itself keeps the two directions from drifting apart.
+      if (PointFileName(name) != point_file) continue;
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  return names;
 }
 
 std::string DicomPointFileName(const std::string& folder, const std::string& series_number,

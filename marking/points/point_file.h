@@ -47,6 +47,12 @@ std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const Sl
 // /data/abc gives /data/_msp.txt.
 std::string PointFileName(const std::string& volume_path);
 
+// The rule above read backwards: the volume names whose point file is `point_file`, its stem
+// followed by each name ending of the volume kinds (VolumeKindEndings) that PointFileName maps back
+// to it, in the kinds' table order (head_msp.txt gives head.nii, head.nii.gz, head.hdr,
+// head.hdr.gz, head.scn). Empty when the name does not end with "_msp.txt".
+std::vector<std::string> VolumeNamesOfPointFile(const std::string& point_file);
+
 // The point file's name for a DICOM series: beside its folder, never inside it, since exports are
 // often read-only and other tools scan them. /data/exam gives /data/exam_msp.txt, or
 // /data/exam_s7_msp.txt for series number 7 when the folder holds several image series (the

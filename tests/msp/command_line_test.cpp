@@ -56,6 +56,15 @@ TEST(MspCommandLine, AcceptedForms) {
   }
 }
 
+TEST(MspCommandLine, AgreeTakesFoldersAndAVolumeRoot) {
+  MspCommand command;
+  ASSERT_EQ(Parse({"agree", "A", "--volume-root", "study", "B", "C", "--csv"}, &command), "");
+  EXPECT_EQ(command.kind, MspCommandKind::kAgree);
+  EXPECT_EQ(command.files, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(command.volume_root, "study");
+  EXPECT_TRUE(command.csv);
+}
+
 TEST(MspCommandLine, ProposeSettings) {
   struct Case {
     std::vector<const char*> words;
@@ -97,8 +106,8 @@ TEST(MspCommandLine, WrongArgumentsSayWhatIsWrong) {
     const char* problem;
   };
   const Case cases[] = {
-      {{}, "expected a command, fit, compare or propose"},
-      {{"plot", "a"}, "unknown command \"plot\" (fit, compare or propose)"},
+      {{}, "expected a command, fit, compare, propose or agree"},
+      {{"plot", "a"}, "unknown command \"plot\" (fit, compare, propose or agree)"},
       {{"fit"}, "fit needs at least one point file"},
       {{"fit", "--csv"}, "fit needs at least one point file"},
       {{"fit", "a", "--volume"}, "--volume needs a file"},
@@ -111,7 +120,11 @@ TEST(MspCommandLine, WrongArgumentsSayWhatIsWrong) {
       {{"compare", "a", "b", "c"}, "compare needs its point files in pairs"},
       {{"compare", "a", "--pairs", "l"}, "compare needs its point files in pairs"},
       {{"compare", "--pairs", "l", "--pairs", "m"}, "--pairs is given twice"},
-      {{"--", "--help"}, "unknown command \"--\" (fit, compare or propose)"},
+      {{"--", "--help"}, "unknown command \"--\" (fit, compare, propose or agree)"},
+      {{"agree", "A"}, "agree needs at least two folders"},
+      {{"agree", "A", "B", "--volume", "v.scn"}, "--volume belongs to fit and compare, not agree"},
+      {{"fit", "a", "--volume-root=s"}, "--volume-root belongs to agree, not fit"},
+      {{"agree", "A", "B", "--volume-root"}, "--volume-root needs a folder"},
       {{"propose"}, "propose needs at least one volume"},
       {{"propose", "v.scn", "--volume", "w.scn"},
        "--volume belongs to fit and compare, not propose"},

@@ -1,8 +1,9 @@
 // Writes the files the dorvane-msp process tests run on into the folder given as the only
-// argument: point files of known planes and broken ones, a pair list, and one volume of
+// argument: point files of known planes and broken ones, a pair list, one volume of
 // 100 x 40 x 120 voxels of 1 x 1 x 2 mm stored as SCN, as Analyze 7.5 and as gzipped NIfTI with
-// a scanner mapping.
+// a scanner mapping, and a study of two raters' folders with that volume as sub-01.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ bool WriteVolumes(const std::string& dir) {
   return WriteNiftiFile(dir + "/volume.nii.gz", contents);
 }
 
+// study/derivatives/dorvane-A marks sub-01 (as a_msp.txt) and sub-02, dorvane-B sub-01 (as
+// c_msp.txt) and sub-03; sub-01's volume is the NIfTI one; dorvane-empty holds no point file.
+bool WriteStudy(const std::string& dir) {
+  namespace fs = std::filesystem;
+  const std::string study = dir + "/study";
+  const std::string raters = study + "/derivatives/dorvane-";
+  std::error_code error;
+  for (const std::string& folder :
+       {study + "/sub-01/anat", raters + "A/sub-01/anat", raters + "A/sub-02/anat",
+        raters + "B/sub-01/anat", raters + "B/sub-03/anat", raters + "empty"}) {
+    fs::create_directories(folder, error);
+  }
+  fs::copy_file(dir + "/volume.nii.gz", study + "/sub-01/anat/sub-01_T1w.nii.gz",
+                fs::copy_options::overwrite_existing, error);
+  return !error &&
+         WriteText(raters + "A/sub-01/anat/sub-01_T1w_msp.txt", PointFile(50, 0)) &&
+         WriteText(raters + "A/sub-02/anat/sub-02_T1w_msp.txt", PointFile(50, 0)) &&
+         WriteText(raters + "B/sub-01/anat/sub-01_T1w_msp.txt", PointFile(50, 0.1)) &&
+         WriteText(raters + "B/sub-03/anat/sub-03_T1w_msp.txt", PointFile(50, 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +110,8 @@ int main(int argc, char** argv) {
           dir + "/pairs.tsv",
           "# first\tsecond\tvolume\na_msp.txt\tb_msp.txt\na_msp.txt\tc_msp.txt\tvolume.hdr\n") &&
       WriteText(dir + "/bad_pairs.csv", "a_msp.txt,b_msp.txt\na_msp.txt\n") &&
-      WriteText(dir + "/not_a_scene.scn", "SCAN 1 1 1\n") && WriteVolumes(dir);
+      WriteText(dir + "/not_a_scene.scn", "SCAN 1 1 1\n") && WriteVolumes(dir) &&
+      WriteStudy(dir);
   if (!ok) std::fprintf(stderr, "make_msp_samples: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -58,6 +58,15 @@ void WriteText(const std::string& path, const std::string& text) {
   ASSERT_TRUE(out.good()) << path;
 }
 
+std::string StreamContents(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[256];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  return text;
+}
+
 std::vector<VoxelPoint> MarkedPlane(Vec3 n, double offset, double noise, Vec3 voxel_size,
                                     int slices) {
   const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);

@@ -1,5 +1,6 @@
 #pragma once
 // Point files of known planes for the dorvane-msp tests, written as the application writes them.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ void WritePointFile(const std::string& path, const std::vector<VoxelPoint>& poin
 
 // Writes `text` verbatim at `path`.
 void WriteText(const std::string& path, const std::string& text);
+
+// Everything written to `file` (a temporary file the command reported on) so far.
+std::string StreamContents(std::FILE* file);
 
 struct Vec3 {
   double x, y, z;

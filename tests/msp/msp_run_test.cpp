@@ -9,15 +9,6 @@
 
 namespace {
 
-std::string Contents(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char buffer[256];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  return text;
-}
-
 TEST(RunMspCommand, OutputThatCannotBeWrittenIsAFailure) {
   const std::string path = TestFolder() + "a_msp.txt";
   WritePointFile(path, MarkedPlane({0, 0, 1}, 100, 0, {1, 1, 1}));
@@ -28,7 +19,7 @@ TEST(RunMspCommand, OutputThatCannotBeWrittenIsAFailure) {
   ASSERT_NE(full, nullptr);
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(RunMspCommand(command, full, err), kMspOutputFailed);
-  EXPECT_EQ(Contents(err), "dorvane-msp: the output could not be written\n");
+  EXPECT_EQ(StreamContents(err), "dorvane-msp: the output could not be written\n");
   std::fclose(full);
   std::fclose(err);
 }

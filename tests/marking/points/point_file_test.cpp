@@ -31,6 +31,16 @@ TEST(PointFileName, ReplacesTheLastFourCharacters) {
   for (const Case& c : cases) EXPECT_EQ(PointFileName(c.volume), c.want) << c.volume;
 }
 
+TEST(VolumeNamesOfPointFile, GivesBackEveryVolumeNameThatNamesThePointFile) {
+  const std::vector<std::string> head = {"sub-01/head.nii", "sub-01/head.nii.gz",
+                                         "sub-01/head.hdr", "sub-01/head.hdr.gz",
+                                         "sub-01/head.scn"};
+  EXPECT_EQ(VolumeNamesOfPointFile("sub-01/head_msp.txt"), head);
+  for (const std::string& volume : head) EXPECT_EQ(PointFileName(volume), "sub-01/head_msp.txt");
+  EXPECT_TRUE(VolumeNamesOfPointFile("head_msp.json").empty());
+  EXPECT_TRUE(VolumeNamesOfPointFile("head.txt").empty());
+}
+
 TEST(PointFileName, ADicomSeriesNamesItBesideItsFolder) {
   struct Case {
     const char* folder;
