@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,10 +10,24 @@
 #include <cstdio>
 #include <cstring>
 
+// Built with a sanitizer, the child must not run the death callback a fuzzer installs: its end
+// is the caller's refusal, not a finding of the fuzzer's own input.
+#if defined(__SANITIZE_ADDRESS__)
+#define DORVANE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORVANE_SANITIZED 1
+#endif
+#endif
+#ifdef DORVANE_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace {
 
 constexpr char kProgress = 'P';
 constexpr char kReply = 'R';
+constexpr char kBulk = 'B';
 
 bool WriteAll(int fd, const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
@@ -54,6 +67,9 @@ size_t MappedBytes() {
 // sanitizer's, a fuzzer's), without a core file, and it may map no more than its budget.
 void PrepareChild(size_t memory_budget) {
   for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE}) signal(sig, SIG_DFL);
+#ifdef DORVANE_SANITIZED
+  __sanitizer_set_death_callback(nullptr);
+#endif
   // A child that dies leaves no core file behind in the user's folder.
   rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
@@ -75,19 +91,57 @@ void ChildLink::Progress(int64_t done, int64_t total) {
   WriteAll(pipe_, message, sizeof message);
 }
 
+bool ChildLink::SendBulk(const std::string& about, const void* data, size_t n) {
+  const uint64_t about_size = about.size(), size = n;
+  return WriteAll(pipe_, &kBulk, 1) && WriteAll(pipe_, &about_size, sizeof about_size) &&
+         WriteAll(pipe_, about.data(), about.size()) && WriteAll(pipe_, &size, sizeof size) &&
+         WriteAll(pipe_, data, n);
+}
+
+namespace {
+
+// The length of a message's text, read and bounded.
+bool ReadSize(int fd, uint64_t* size) {
+  return ReadAll(fd, size, sizeof *size) && *size <= (uint64_t{1} << 40);
+}
+
+bool ReadText(int fd, std::string* text) {
+  uint64_t size = 0;
+  if (!ReadSize(fd, &size) || size > (uint64_t{1} << 32)) return false;
+  text->assign(size, '\0');
+  return ReadAll(fd, text->data(), size);
+}
+
+// Bulk bytes into the receiver's room, or read and let go when it has none.
+bool ReadBulk(int fd, const BulkReceiver& bulk) {
+  std::string about;
+  uint64_t size = 0;
+  if (!ReadText(fd, &about) || !ReadSize(fd, &size)) return false;
+  unsigned char* room = bulk ? bulk(about, size) : nullptr;
+  if (room != nullptr) return ReadAll(fd, room, size);
+  char drop[1 << 16];
+  while (size > 0) {
+    const size_t n = size < sizeof drop ? size : sizeof drop;
+    if (!ReadAll(fd, drop, n)) return false;
+    size -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink&)>& work,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
-                 int* data_fd) {
+                 const BulkReceiver& bulk) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  const int data = data_fd != nullptr ? memfd_create("dorvane-child", MFD_CLOEXEC) : -1;
-  if (data_fd != nullptr) *data_fd = -1;
+  // A large pipe moves bulk bytes in fewer turns.
+  fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
     close(fds[1]);
-    if (data >= 0) close(data);
     return false;
   }
   if (child == 0) {
@@ -95,7 +149,7 @@ bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink
     PrepareChild(memory_budget);
     int status = 1;
     try {
-      ChildLink link(fds[1], data);
+      ChildLink link(fds[1]);
       const std::string result = work(link);
       const uint64_t size = result.size();
       if (WriteAll(fds[1], &kReply, 1) && WriteAll(fds[1], &size, sizeof size) &&
@@ -114,12 +168,10 @@ bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink
       int64_t counts[2];
       if (!ReadAll(fds[0], counts, sizeof counts)) break;
       if (progress) progress(counts[0], counts[1]);
+    } else if (tag == kBulk) {
+      if (!ReadBulk(fds[0], bulk)) break;
     } else if (tag == kReply) {
-      uint64_t size = 0;
-      if (!ReadAll(fds[0], &size, sizeof size) || size > (uint64_t{1} << 32)) break;
-      std::string bytes(size, '\0');
-      if (!ReadAll(fds[0], bytes.data(), size)) break;
-      *reply = std::move(bytes);
+      if (!ReadText(fds[0], reply)) break;
       replied = true;
     } else {
       break;
@@ -129,15 +181,7 @@ bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  const bool finished = replied && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (data >= 0) {
-    if (finished && data_fd != nullptr) {
-      *data_fd = data;
-    } else {
-      close(data);
-    }
-  }
-  return finished;
+  return replied && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ReplyWriter& ReplyWriter::Text(const std::string& text) {

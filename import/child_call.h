@@ -2,7 +2,8 @@
 // A call run in a forked child process, so that a library that ends the process on a damaged
 // file (an assertion) or allocates what the file declares cannot end or exhaust the caller: the
 // child's address space is limited, its result comes back over a pipe as bytes, and a child that
-// dies is reported as such. Large results go through a memory file instead of the pipe.
+// dies is reported as such. Bulk bytes (a volume) go over the pipe straight into the caller's
+// own buffer.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,26 +13,29 @@
 // What the child hands back while it works.
 class ChildLink {
  public:
-  explicit ChildLink(int pipe, int data_fd) : pipe_(pipe), data_fd_(data_fd) {}
+  explicit ChildLink(int pipe) : pipe_(pipe) {}
   // Passes (done, total) to the caller's progress.
   void Progress(int64_t done, int64_t total);
-  // A memory file, empty at first, that the caller may read after the call.
-  int data_fd() const { return data_fd_; }
+  // Passes the `n` bytes at `data` to the caller's bulk receiver, which is told `about` them
+  // first. False when they could not be written.
+  bool SendBulk(const std::string& about, const void* data, size_t n);
 
  private:
   int pipe_;
-  int data_fd_;
 };
+
+// Where the caller puts bulk bytes: given what the child said `about` them and their count `n`,
+// room for n bytes, or null to let them go.
+using BulkReceiver = std::function<unsigned char*(const std::string& about, size_t n)>;
 
 // Runs `work` in a child whose address space may grow by `memory_budget` bytes beyond the
 // caller's. The string `work` returns is the reply. Returns true and sets *reply when the child
 // finished; false when it died (a signal, an exit of its own, memory beyond its budget) or could
-// not be started. `progress` (when set) is called in the caller with what the child reported.
-// `data_fd` (when not null) receives the memory file the child may have written, for the caller
-// to read and close (it is -1 when there was none).
+// not be started. `progress` (when set) is called in the caller with what the child reported, and
+// `bulk` (when set) with the bulk bytes the child sent.
 bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink&)>& work,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
-                 int* data_fd = nullptr);
+                 const BulkReceiver& bulk = nullptr);
 
 // Bytes in, bytes out: the plain values, strings and vectors of a reply, in this machine's own
 // layout (the child is this very program).

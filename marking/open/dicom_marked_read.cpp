@@ -1,8 +1,5 @@
 #include "marking/open/dicom_marked_read.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -32,24 +29,12 @@ ReadStatus ReadThroughScene(const DicomSeriesEntry& series, const ReadProgress& 
   return status;
 }
 
-// All `n` bytes at `offset` of the file `fd`, read or written.
-template <typename Transfer, typename Bytes>
-bool TransferAll(Transfer transfer, int fd, Bytes* data, size_t n) {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t step = transfer(fd, data + done, n - done, static_cast<off_t>(done));
-    if (step < 0 && errno == EINTR) continue;
-    if (step <= 0) return false;
-    done += static_cast<size_t>(step);
-  }
-  return true;
-}
-
 size_t VoxelCount(const StoredSize& size) {
   return static_cast<size_t>(size.size[0]) * size.size[1] * size.size[2];
 }
 
-// In the child: the read, its volume's values into the memory file and the rest into the reply.
+// In the child: the read, its volume's values sent in bulk (told their stored size) and the rest
+// in the reply.
 std::string ReadInChild(const std::string& path, ChildLink& link) {
   DicomSeriesEntry series;
   int count = 0;
@@ -62,17 +47,19 @@ std::string ReadInChild(const std::string& path, ChildLink& link) {
         series, [&link](int64_t done, int64_t total) { link.Progress(done, total); }, &volume,
         &layout, &values);
   }
-  if (status.ok() && !TransferAll(pwrite, link.data_fd(), volume->values,
-                                  VoxelCount(volume->stored)))
-    status = RefuseDicom("Not enough memory to read " + DicomSeriesName(series));
+  if (status.ok()) {
+    ReplyWriter about;
+    about.Plain(volume->stored);
+    if (!link.SendBulk(about.Take(), volume->values, VoxelCount(volume->stored)))
+      status = DicomReaderFailed(path);
+  }
   ReplyWriter out;
   WriteReply(out, status);
   if (status.ok()) {
     WriteReply(out, series);
     out.Plain(count);
     WriteReply(out, layout);
-    out.Plain(values).Plain(volume->stored).Plain(volume->dx).Plain(volume->dy).Plain(volume->dz);
-    out.Plain(volume->counts);
+    out.Plain(values).Plain(volume->dx).Plain(volume->dy).Plain(volume->dz).Plain(volume->counts);
   }
   DestroyMarkedVolume(volume);
   return out.Take();
@@ -84,45 +71,42 @@ ReadStatus ReadMarkedDicomApart(const std::string& path, const ReadProgress& pro
                                 MarkedVolume** volume, DicomSeriesEntry* series,
                                 int* series_in_folder, DicomSeriesLayout* layout,
                                 ValueMapping* values) {
+  OwnedMarkedVolume result;
+  // The values go straight into the volume the caller gets.
+  const BulkReceiver into_volume = [&result](const std::string& about,
+                                             size_t n) -> unsigned char* {
+    StoredSize stored{};
+    ReplyReader in(about);
+    in.Plain(&stored);
+    MarkedVolume* created = nullptr;
+    if (result || !in.ok() || VoxelCount(stored) != n ||
+        !CreateMarkedVolume(stored, &created).ok())
+      return nullptr;
+    result.reset(created);
+    return created->values;
+  };
   std::string reply;
-  int data_fd = -1;
   if (!CallInChild(
           DicomChildBudget(), [&path](ChildLink& link) { return ReadInChild(path, link); },
-          progress, &reply, &data_fd))
+          progress, &reply, into_volume))
     return DicomReaderFailed(path);
   ReplyReader in(reply);
   ReadStatus status;
   ReadReply(in, &status);
+  if (!status.ok()) return status;
   DicomSeriesEntry found;
   int count = 0;
   DicomSeriesLayout checked;
   ValueMapping mapping{true, 0.0, 0.0};
-  MarkedVolume read{};
-  if (status.ok()) {
-    ReadReply(in, &found);
-    in.Plain(&count);
-    ReadReply(in, &checked);
-    in.Plain(&mapping).Plain(&read.stored).Plain(&read.dx).Plain(&read.dy).Plain(&read.dz);
-    in.Plain(&read.counts);
-  }
-  MarkedVolume* result = nullptr;
-  if (status.ok() && in.ok()) {
-    if (!CreateMarkedVolume(read.stored, &result).ok()) {
-      status = RefuseDicom("Not enough memory to read " + DicomSeriesName(found));
-    } else if (!TransferAll(pread, data_fd, result->values, VoxelCount(read.stored))) {
-      DestroyMarkedVolume(result);
-      status = DicomReaderFailed(path);
-    }
-  } else if (status.ok()) {
-    status = DicomReaderFailed(path);
-  }
-  if (data_fd >= 0) close(data_fd);
-  if (!status.ok()) return status;
-  result->dx = read.dx;
-  result->dy = read.dy;
-  result->dz = read.dz;
-  for (int b = 0; b < 256; ++b) result->counts[b] = read.counts[b];
-  *volume = result;
+  ReadReply(in, &found);
+  in.Plain(&count);
+  ReadReply(in, &checked);
+  in.Plain(&mapping);
+  if (!in.ok()) return DicomReaderFailed(path);
+  if (!result) return RefuseDicom("Not enough memory to read " + DicomSeriesName(found));
+  in.Plain(&result->dx).Plain(&result->dy).Plain(&result->dz).Plain(&result->counts);
+  if (!in.ok()) return DicomReaderFailed(path);
+  *volume = result.release();
   *series = std::move(found);
   *series_in_folder = count;
   *layout = std::move(checked);
