@@ -3,7 +3,9 @@
 // (ReadVolumeGeometry) and its read for marking (ReadVolumeForMarking), each with GDCM in a child
 // process. A read series has the sizes its listing and its geometry announced, finite positive
 // voxel sizes and an affine whose slice step has that length; a refusal has status 2 and one line,
-// also when GDCM ended its child.
+// also when GDCM ended its child. When the child lived, the same series is read again in this
+// process (FindDicomSeriesOfFile, TryReadDicomSeries), where the sanitizers and the coverage see
+// this system's code, and must agree.
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "fuzz/support/scratch_dir.h"
 #include "imagecore/scene.h"
 #include "import/dicom_apart.h"
+#include "import/dicom_series.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/open/volume_geometry.h"
 
@@ -23,6 +26,27 @@ constexpr std::size_t kFuzzAllocationLimit = std::size_t{4} << 20;
 void CheckRefusal(const ReadStatus& status) {
   FUZZ_CHECK(status.exit_status == 2);
   FUZZ_CHECK(!status.message.empty() && status.message.find('\n') == std::string::npos);
+}
+
+// The series of `path` read here as far as the children lived through it: found as the child
+// found it (`apart` its status when not `read_too`), and read (`apart` the status of the read for
+// marking) to the same refusal or to a scene of the sizes its listing gave.
+void ReadInThisProcess(const std::string& path, const ReadStatus& apart, bool read_too) {
+  DicomSeriesEntry series;
+  int series_in_folder = 0;
+  const ReadStatus found = FindDicomSeriesOfFile(path, &series, &series_in_folder);
+  if (!read_too) FUZZ_CHECK(found.message == apart.message);
+  if (!read_too || !found.ok()) return;
+  DicomVolume volume;
+  const ReadStatus read = TryReadDicomSeries(series, nullptr, &volume);
+  FUZZ_CHECK(read.message == apart.message);
+  if (!read.ok()) {
+    FUZZ_CHECK(volume.scene == nullptr);
+    return;
+  }
+  FUZZ_CHECK(volume.scene->xsize == series.columns && volume.scene->ysize == series.rows &&
+             volume.scene->zsize == series.slice_count);
+  DestroyScene(volume.scene);
 }
 
 }  // namespace
@@ -41,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   DicomSeriesEntry series;
   int series_in_folder = 0;
   ReadStatus status = FindDicomSeriesOfPathApart(path, &series, &series_in_folder);
+  const std::string died = DicomReaderFailed(path).message;
   if (!status.ok()) {
+    if (status.message != died) ReadInThisProcess(path, status, false);
     CheckRefusal(status);
     return 0;
   }
@@ -51,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   const ReadStatus placed = ReadVolumeGeometry(path, &geometry);
   OpenedVolume opened;
   status = ReadVolumeForMarking(path, nullptr, &opened);
+  if (status.message != died && placed.message != died) ReadInThisProcess(path, status, true);
   if (!status.ok()) {
     CheckRefusal(status);
     FUZZ_CHECK(opened.volume == nullptr);

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
-// Built with a sanitizer, the child must not run the death callback a fuzzer installs: its end
-// is the caller's refusal, not a finding of the fuzzer's own input.
+// Built with a sanitizer, the child must not run the death callback a fuzzer installs (its end is
+// the caller's refusal, not a finding of the fuzzer's own input), and its reports go to its
+// standard error, not to files a fuzzer's settings may leave in the working folder.
 #if defined(__SANITIZE_ADDRESS__)
 #define DORVANE_SANITIZED 1
 #elif defined(__has_feature)
@@ -69,6 +71,7 @@ void PrepareChild(size_t memory_budget) {
   for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE}) signal(sig, SIG_DFL);
 #ifdef DORVANE_SANITIZED
   __sanitizer_set_death_callback(nullptr);
+  __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t{2}));
 #endif
   // A child that dies leaves no core file behind in the user's folder.
   rlimit no_core = {0, 0};
