@@ -6,7 +6,7 @@
 
 bool MainFrmApp::OnInit() {
   MainFrm* frame = new MainFrm(nullptr, wxID_ANY, wxT("Dorvane"), wxDefaultPosition, wxDefaultSize,
-                               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+                               wxDEFAULT_FRAME_STYLE);
   SetTopWindow(frame);
   frame->Show();
   // "dorvane PATH" opens that volume once the welcome box is gone and the window runs.

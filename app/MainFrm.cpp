@@ -17,6 +17,7 @@
 #include "app/images/MainFrm_WxToolButton2_XPM.xpm"
 #include "app/images/Self_MainFrm_XPM.xpm"
 #include "import/volume_kind.h"
+#include "marking/window/window_place.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void MainFrm::CreateGUIControls() {
   help_menu->Append(ID_MNU_ABOUTDORVANE, wxT("About Dorvane"), wxEmptyString, wxITEM_NORMAL);
   WxMenuBar1->Append(help_menu, wxT("&Help"));
   SetMenuBar(WxMenuBar1);
+  AddEditMenu();
 
   NextButton =
       new wxBitmapButton(this, ID_NEXTBUTTON, wxBitmap(MainFrm_NextButton_XPM), wxPoint(687, 52),
@@ -193,6 +195,11 @@ void MainFrm::CreateGUIControls() {
   WxButton3 = new wxButton(this, ID_WXBUTTON3, wxT("2.0x"), wxPoint(683, 237), wxSize(36, 22), 0,
                            wxDefaultValidator, wxT("WxButton3"));
   WxButton3->SetFont(ControlFont(8));
+
+  // Below "2.0x": the zoom row has no room left at the window's smallest size.
+  FitButton = new wxButton(this, ID_FITBUTTON, wxT("Fit"), wxPoint(683, 259), wxSize(36, 22), 0,
+                           wxDefaultValidator, wxT("FitButton"));
+  FitButton->SetFont(ControlFont(8));
 
   SaveButton = new wxButton(this, ID_SAVEBUTTON, wxT("Save MSP"), wxPoint(566, 158),
                             wxSize(165, 45), 0, wxDefaultValidator, wxT("SaveButton"));
@@ -228,7 +235,8 @@ void MainFrm::CreateGUIControls() {
   SetStatusBar(WxStatusBar1);
   SetTitle(wxT("Dorvane"));
   SetIcon(wxIcon(Self_MainFrm_XPM));
-  SetSize(749, 668);
+  SetSize(kFrameWidth, kFrameHeight);
+  SetMinSize(wxSize(kFrameWidth, kFrameHeight));
   Center();
 
   // Created after the tool bar is attached, so that it lies below it.
@@ -252,5 +260,7 @@ void MainFrm::CreateGUIControls() {
                                         WxStaticText4, WxStaticText5, PlaneCheckBox}) {
     FitToLabel(label);
   }
+  KeepControlPlaces();
+  RestoreWindowPlace();
   SetFocus();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The one main window: a fixed-size frame with the slice view on the left, the marking controls
-// on the right, a menu bar, a tool bar and a status bar. Every control is created by
-// CreateGUIControls at an absolute position and belongs to the frame's window tree, which
-// destroys it; the frame only keeps plain pointers.
+// The one main window: a frame with the slice view on the left, the marking controls on the
+// right, a menu bar, a tool bar and a status bar. Every control is created by CreateGUIControls
+// at an absolute position for the window's smallest size and belongs to the frame's window tree,
+// which destroys it; the frame only keeps plain pointers. A larger window gives the room to the
+// view (MainFrm_window.cpp).
 //
 // The members are split over files by job: MainFrm.cpp builds the window, MainFrm_events.cpp
 // holds the event table, MainFrm_commands.cpp the window commands (close, exit, help, about),
@@ -22,7 +23,11 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <utility>
+#include <vector>
+
 #include "marking/lines/line_drag.h"
+#include "marking/lines/marking_history.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/files/safe_file_write.h"
@@ -37,7 +42,7 @@ class MainFrm : public wxFrame {
   // returns once the user has dismissed it.
   MainFrm(wxWindow* parent, wxWindowID id = wxID_ANY, const wxString& title = wxT("Dorvane"),
           const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-          long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+          long style = wxDEFAULT_FRAME_STYLE);
   ~MainFrm() override;
 
   // Identifiers of the controls, tools and menu items; the event table binds by them.
@@ -73,6 +78,9 @@ class MainFrm : public wxFrame {
     ID_WXSTATUSBAR1,
     ID_PLANECHECKBOX,
     ID_PROPOSETOOL,
+    ID_MNU_UNDO,
+    ID_MNU_REDO,
+    ID_FITBUTTON,
   };
 
   void CreateGUIControls();
@@ -121,6 +129,19 @@ class MainFrm : public wxFrame {
   void ContrastSpinUpdated(wxSpinEvent& event);
   void BrightSpinUpdated(wxSpinEvent& event);
   void WxSpinCtrl1Updated(wxSpinEvent& event);
+  // "Fit": the slice scaled to fill the view, also as the view grows or shrinks.
+  void FitButtonClick(wxCommandEvent& event);
+
+  // The window's size and place (MainFrm_window.cpp). The right column keeps its width and moves
+  // with the window's right edge, the view takes the rest, the log grows downward.
+  void OnSize(wxSizeEvent& event);
+  void OnMove(wxMoveEvent& event);
+  // Puts the window where it was left last time, kept on the display; nothing remembered, it
+  // stays as built.
+  void RestoreWindowPlace();
+  // Remembers the window's size and place (its size before maximising, and whether it is
+  // maximised) for the next start.
+  void SaveWindowPlace();
 
   // The point file (MainFrm_save.cpp).
   void SaveMSP();
@@ -158,7 +179,8 @@ class MainFrm : public wxFrame {
   Image* slice_images[kMaxMarkedSlices];       // the slices, stretched to 0..255; owned
   Image* zoomed_image;                         // the active slice at `zoom`; owned
   int active_slice;                            // index of the slice on screen
-  double zoom;                                 // 1.0, 1.5 or 2.0
+  double zoom;                                 // 1.0, 1.5, 2.0, or what fits the view
+  bool fit_zoom = false;                       // "Fit" chosen: the zoom follows the view's size
   wxString volume_path;                        // the file chosen last
   bool header_orientation = false;             // the volume's header said where its axes point
   bool show_plane = false;                     // the fitted plane's line is drawn
@@ -171,6 +193,22 @@ class MainFrm : public wxFrame {
   // Unsaved marks (MainFrm_unsaved.cpp): true while a volume is loaded and its lines differ from
   // those last saved or, before the first save, from those the open placed.
   bool HasUnsavedMarks() const;
+  // Undo and redo (MainFrm_undo.cpp). Every change of the marks ends with RecordMarks, which
+  // makes it one step of the history (a drag records once, at its release); Ctrl+Z, Ctrl+Y,
+  // Ctrl+Shift+Z and the Edit menu walk it, showing the slice of the change.
+  void RecordMarks();
+  void UndoMarks();
+  void RedoMarks();
+  void UndoClick(wxCommandEvent& event);
+  void RedoClick(wxCommandEvent& event);
+  // The Edit menu, between File and Help; its items are enabled while there is something to undo
+  // or redo (ShowUndoState).
+  void AddEditMenu();
+  void ShowUndoState();
+  // Starts the history of a volume just opened: the placed lines, and the resumed ones as a step
+  // after them when the open showed a point file's marks.
+  void StartHistory(bool resumed);
+
   // Places the orientation letters around the picture of w x h at `pos` in the view, or hides
   // them when the volume's orientation did not come from its header.
   void PlaceOrientationLetters(int x, int y, int w, int h);
@@ -208,6 +246,7 @@ class MainFrm : public wxFrame {
   wxToolBar* WxToolBar1;
   wxStatusBar* WxStatusBar1;
   wxCheckBox* PlaneCheckBox;
+  wxButton* FitButton = nullptr;
 
  private:
   // Sets the volume's marking runs: those the header gives when it gives the orientation, else
@@ -217,6 +256,7 @@ class MainFrm : public wxFrame {
   bool ConfirmOverwrite(const wxString& point_file);
 
   SavedMarks saved_marks;        // the lines as last saved or placed
+  MarkingHistory history;        // the marks' changes since the open, for undo and redo
   FileIdentity point_file_seen;  // the point file as this window last saw it (or its absence)
 
   // The usage instructions, shown at start-up and by "&Help".
@@ -226,6 +266,21 @@ class MainFrm : public wxFrame {
   void SetZoom(double factor);
   // Rebuilds the slices after a contrast, brightness or slice-number change.
   void RebuildSlices();
+  // Scales the active slice into zoomed_image at `zoom` (first set to what fits the view, when
+  // "Fit" is chosen).
+  void ScaleActiveSlice();
+
+  // The places of the controls at the window's smallest size, kept once they are built, from
+  // which ArrangeForSize places them for the size the window has.
+  void KeepControlPlaces();
+  void ArrangeForSize();
+  void KeepNormalPlace();
+  std::vector<std::pair<wxWindow*, wxPoint>> right_column_;
+  wxRect log_place_;
+  wxRect normal_place_;  // the window's place while neither maximised nor minimised
+
+  // Puts the marks an undo or redo brings back on screen.
+  void RestoreMarks(const MarksState& state);
 
   wxDECLARE_EVENT_TABLE();
 };

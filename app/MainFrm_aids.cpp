@@ -35,6 +35,7 @@ void MainFrm::ProposeMidline() {
   WxStatusBar1->SetStatusText(wxString::FromUTF8(notice.status), 0);
   LogMemo->AppendText(wxString::FromUTF8(notice.log));
   if (placed) UpdateLine();
+  RecordMarks();
 }
 
 void MainFrm::ProposeToolClick(wxCommandEvent& WXUNUSED(event)) {
@@ -99,6 +100,7 @@ void MainFrm::EndDrag() {
   wxWindow* holder = drag_capture;
   drag_capture = nullptr;
   if (holder != nullptr && holder->HasCapture()) holder->ReleaseMouse();
+  RecordMarks();  // the whole drag is one step
   SetFocus();
 }
 
@@ -106,4 +108,5 @@ void MainFrm::PictureCaptureLost(wxMouseCaptureLostEvent& WXUNUSED(event)) {
   // The toolkit took the mouse away (another window grabbed it): the drag ends where it was.
   dragged_end = GrabbedEnd::kNone;
   drag_capture = nullptr;
+  RecordMarks();
 }

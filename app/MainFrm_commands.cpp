@@ -28,6 +28,7 @@ void MainFrm::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  SaveWindowPlace();
   Destroy();
 }
 
@@ -39,6 +40,7 @@ void MainFrm::MainFrmActivate(wxActivateEvent& WXUNUSED(event)) {}
 // application's OnExit does not run.
 void MainFrm::ExitClick(wxCommandEvent& WXUNUSED(event)) {
   if (!MayDiscardMarks(wxT("before exiting"))) return;
+  SaveWindowPlace();
   std::exit(0);
 }
 

@@ -7,6 +7,7 @@
 #include "marking/lines/fitted_plane_line.h"
 #include "marking/volume/line_picture.h"
 #include "marking/volume/slice_set.h"
+#include "marking/window/fit_zoom.h"
 #include "imagecore/slicing.h"
 
 void MainFrm::FillSlicesVector() {
@@ -20,11 +21,20 @@ void MainFrm::ChangeActiveSlice(int i) {
   active_slice = i;
   SliceNumText->SetLabel(wxString::Format(wxT("Slice %d/%d"), i + 1, number_of_slices));
   WxSpinCtrl1->SetValue(lines[i].slice);
-  DestroyImage(zoomed_image);
-  zoomed_image = Scale(slice_images[i], static_cast<float>(zoom), static_cast<float>(zoom));
+  ScaleActiveSlice();
   LogMemo->AppendText(wxString::Format(wxT("Showing slice %d (%d,%d)\n"), i, zoomed_image->ncols,
                                        zoomed_image->nrows));
   UpdateLine();
+}
+
+void MainFrm::ScaleActiveSlice() {
+  const Image* slice = slice_images[active_slice];
+  if (fit_zoom) {
+    const wxSize view = WxScrolledWindow1->GetSize();
+    zoom = FitZoom(slice->ncols, slice->nrows, view.x, view.y);
+  }
+  DestroyImage(zoomed_image);
+  zoomed_image = Scale(slice, static_cast<float>(zoom), static_cast<float>(zoom));
 }
 
 // The view keeps its scrolled window and bitmap control and only swaps the picture, so that a
@@ -42,7 +52,8 @@ void MainFrm::UpdateLine() {
                     draw_plane ? &plane_line : nullptr);
   const wxImage picture(w, h, rgb, false);  // takes the buffer
 
-  const ViewPosition pos = PictureViewPosition(w, h);
+  const wxSize view = WxScrolledWindow1->GetSize();
+  const ViewPosition pos = PictureViewPosition(w, h, view.x, view.y);
   if (WxStaticBitmap1 == nullptr) {
     WxStaticBitmap1 =
         new wxStaticBitmap(WxScrolledWindow1, wxID_ANY, wxNullBitmap, wxPoint(pos.x, pos.y),
@@ -68,6 +79,7 @@ void MainFrm::PrevButtonClick(wxCommandEvent& WXUNUSED(event)) {
 }
 
 void MainFrm::SetZoom(double factor) {
+  fit_zoom = false;
   zoom = factor;
   ChangeActiveSlice(active_slice);
   SetFocus();
@@ -101,4 +113,5 @@ void MainFrm::WxSpinCtrl1Updated(wxSpinEvent& WXUNUSED(event)) {
   if (!loaded) return;
   lines[active_slice].slice = ClampSliceNumber(WxSpinCtrl1->GetValue(), scn->ysize);
   RebuildSlices();
+  RecordMarks();
 }

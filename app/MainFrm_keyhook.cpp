@@ -1,6 +1,7 @@
 #include <wx/spinctrl.h>
 
 #include "app/MainFrm.h"
+#include "marking/lines/undo_keys.h"
 
 namespace {
 
@@ -34,10 +35,22 @@ bool IsForSpinControl(const wxObject* target, const wxWindow* frame) {
 
 }  // namespace
 
-// Other keys, keys with Ctrl or Alt (menu mnemonics) and keys typed into a spin control go
-// their usual way. A marking key becomes a character event of the frame, so that it reaches
-// OnChar through the event table as if the frame itself had the focus.
+// Undo and redo act wherever the focus is. Other keys, keys with Ctrl or Alt (menu mnemonics)
+// and keys typed into a spin control go their usual way. A marking key becomes a character event
+// of the frame, so that it reaches OnChar through the event table as if the frame itself had the
+// focus.
 void MainFrm::OnCharHook(wxKeyEvent& event) {
+  switch (MarksEditForKey(event.GetKeyCode(), event.ControlDown(), event.ShiftDown(),
+                          event.AltDown())) {
+    case MarksEdit::kUndo:
+      UndoMarks();
+      return;
+    case MarksEdit::kRedo:
+      RedoMarks();
+      return;
+    case MarksEdit::kNone:
+      break;
+  }
   if (!IsMarkingKey(event.GetKeyCode()) || event.HasModifiers() ||
       IsForSpinControl(event.GetEventObject(), this)) {
     event.Skip();

@@ -14,6 +14,7 @@ void MainFrm::OnChar(wxKeyEvent& event) {
   if (steps.toggle_plane) TogglePlane();
   if (steps.propose) ProposeMidline();
   if (steps.redraw) UpdateLine();
+  RecordMarks();
   if (steps.open) {
     wxCommandEvent open_event(wxEVT_MENU, ID_MNU_LOADVOLUME);
     OpenClick(open_event);

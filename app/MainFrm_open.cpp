@@ -15,6 +15,8 @@ void MainFrm::ReleaseVolume() {
   DestroyMarkedVolume(scn);
   for (Image*& image : slice_images) DestroyImage(image);
   loaded = 0;
+  history.Clear();
+  ShowUndoState();
 }
 
 bool MainFrm::MayOpenAnotherVolume() {
@@ -65,7 +67,8 @@ void MainFrm::OpenVolumePath(const wxString& path) {
 
   // Saved marks, when the user asks for them, give the slices and lines (and may give the axes);
   // otherwise the range dialog does.
-  if (!ResumeSavedMarks()) {
+  const bool resumed = ResumeSavedMarks();
+  if (!resumed) {
     {
       BasicDialog range_dialog(this, -1, _("Choose range"), wxPoint(0, 0), wxDefaultSize,
                                wxDEFAULT_DIALOG_STYLE);
@@ -84,6 +87,7 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   active_slice = 0;
   ChangeActiveSlice(0);
   MarksPlaced();
+  StartHistory(resumed);
 
   WxStatusBar1->SetStatusText(wxT("Volume loaded"), 0);
   SetFocus();

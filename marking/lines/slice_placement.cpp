@@ -15,6 +15,11 @@ int MarkedSliceY(int minslice, int maxslice, int n, int i) {
 }
 
 void PlaceInitialLines(SliceLine* lines, int n, int minslice, int maxslice, int ncols, int nrows) {
+  for (int i = 0; i < n; ++i) lines[i].slice = MarkedSliceY(minslice, maxslice, n, i);
+  CentreLines(lines, n, ncols, nrows);
+}
+
+void CentreLines(SliceLine* lines, int n, int ncols, int nrows) {
   // A one-column slice would give column -1, outside the volume; keep it on column 0.
   const double middle = std::max(0, ncols / 2 - 1);
   for (int i = 0; i < n; ++i) {
@@ -22,6 +27,5 @@ void PlaceInitialLines(SliceLine* lines, int n, int minslice, int maxslice, int 
     lines[i].upper_row = 0.0;
     lines[i].lower_col = middle;
     lines[i].lower_row = nrows - 1;
-    lines[i].slice = MarkedSliceY(minslice, maxslice, n, i);
   }
 }

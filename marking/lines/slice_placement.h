@@ -29,3 +29,7 @@ int MarkedSliceY(int minslice, int maxslice, int n, int i);
 // columns ncols/2 - 1 (integer division; 0 for a one-column slice), rows 0 and nrows - 1, and
 // each slice's y from MarkedSliceY.
 void PlaceInitialLines(SliceLine* lines, int n, int minslice, int maxslice, int ncols, int nrows);
+
+// Puts lines[0..n-1] back where an open places them on their slices, keeping each slice's y: as
+// PlaceInitialLines does for slice images of ncols x nrows.
+void CentreLines(SliceLine* lines, int n, int ncols, int nrows);

@@ -43,6 +43,6 @@ void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom, 
   }
 }
 
-ViewPosition PictureViewPosition(int w, int h) {
-  return ViewPosition{(kViewWidth - w) / 2, (kViewHeight - h) / 2};
+ViewPosition PictureViewPosition(int w, int h, int view_width, int view_height) {
+  return ViewPosition{(view_width - w) / 2, (view_height - h) / 2};
 }

@@ -19,7 +19,7 @@ bool LineColumnAtRow(const SliceLine& line, double zoom, int row, int width, int
 void RenderLinePicture(const Image* zoomed, const SliceLine& line, double zoom, unsigned char* rgb,
                        const SliceLine* plane_line = nullptr);
 
-// Size of the view that shows the picture.
+// Size of the view that shows the picture in the window at its smallest size.
 constexpr int kViewWidth = 535;
 constexpr int kViewHeight = 525;
 
@@ -28,6 +28,8 @@ struct ViewPosition {
   int y;
 };
 
-// Where a picture of w x h sits in the view: centred, ((535 - w)/2, (525 - h)/2) truncated
-// toward zero; negative for a picture larger than the view, which then shows its middle.
-ViewPosition PictureViewPosition(int w, int h);
+// Where a picture of w x h sits in a view of view_width x view_height: centred,
+// ((view_width - w)/2, (view_height - h)/2) truncated toward zero; negative for a picture larger
+// than the view, which then shows its middle.
+ViewPosition PictureViewPosition(int w, int h, int view_width = kViewWidth,
+                                 int view_height = kViewHeight);

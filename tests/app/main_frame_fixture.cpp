@@ -2,6 +2,10 @@
 
 #include <wx/app.h>
 
+#include <cstdlib>
+
+#include "tests/import/analyze_pair.h"
+
 const wxChar kWelcomeCaption[] = wxT("Welcome to Dorvane");
 const wxChar kInstructions[] = wxT(
     "INSTRUCTIONS:\n- Open the volume\n- Choose the range to be marked using UP and DOWN keys.\n"
@@ -11,6 +15,8 @@ const wxChar kInstructions[] = wxT(
     "    - To save the result press Enter.\n- Press L to load the next volume");
 
 void MainFrmTest::SetUp() {
+  if (config_home.empty()) config_home = MakeTempFolder();
+  setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
   wxTEST_DIALOG(frame = new MainFrm(nullptr),
                 ExpectMessageBox(kWelcomeCaption, kInstructions, wxOK | wxICON_INFORMATION));
   ASSERT_NE(frame, nullptr);
@@ -22,6 +28,9 @@ void MainFrmTest::TearDown() {
   // The frame is already gone when the test closed it.
   if (wxTopLevelWindows.Find(frame) && !frame->IsBeingDeleted()) frame->Destroy();
   SettleEvents();
+  unsetenv("XDG_CONFIG_HOME");
+  RemoveFolder(config_home);
+  config_home.clear();
 }
 
 void MainFrmTest::RecordCharEvents() {

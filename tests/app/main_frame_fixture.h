@@ -3,6 +3,7 @@
 // and destroys it afterwards. Later GUI tests of the main window derive from it.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/MainFrm.h"
@@ -25,4 +26,7 @@ class MainFrmTest : public ::testing::Test {
 
   MainFrm* frame = nullptr;
   std::vector<int> chars_received;
+  // The user's config folder for this test (XDG_CONFIG_HOME), where the window remembers its
+  // size and place; fresh for each test, removed afterwards.
+  std::string config_home;
 };

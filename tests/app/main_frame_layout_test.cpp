@@ -6,6 +6,7 @@
 #include <wx/font.h>
 #include <wx/menu.h>
 
+#include <memory>
 #include <vector>
 
 #include "main_frame_fixture.h"
@@ -127,6 +128,15 @@ TEST_F(MainFrmTest, ControlsAreCreatedAsInTheCreationTable) {
        {36, 22},
        8,
        false},
+      {"FitButton",
+       AsWindow(&MainFrm::FitButton),
+       wxCLASSINFO(wxButton),
+       wxT("Fit"),
+       wxT("FitButton"),
+       {683, 259},
+       {36, 22},
+       8,
+       false},
       {"SaveButton",
        AsWindow(&MainFrm::SaveButton),
        wxCLASSINFO(wxButton),
@@ -245,8 +255,9 @@ TEST_F(MainFrmTest, ControlsNeitherOverlapNorLeaveTheWindow) {
   const wxRect client(wxPoint(0, 0), frame->GetClientSize());
   const wxRect box = frame->WxStaticBox1->GetRect();
   const wxWindow* boxed[] = {frame->WxStaticText1, frame->WxButton1,     frame->WxButton2,
-                             frame->WxButton3,     frame->WxStaticText3, frame->ContrastSpin,
-                             frame->WxStaticText4, frame->BrightSpin,    frame->PlaneCheckBox};
+                             frame->WxButton3,     frame->FitButton,     frame->WxStaticText3,
+                             frame->ContrastSpin,  frame->WxStaticText4, frame->BrightSpin,
+                             frame->PlaneCheckBox};
   for (const wxWindow* w : boxed) {
     EXPECT_TRUE(box.Contains(w->GetRect())) << w->GetName() << " leaves the Controls box";
   }
@@ -299,7 +310,8 @@ TEST_F(MainFrmTest, OtherControlsHaveTheirStylesAndContents) {
   EXPECT_EQ(frame->WxStaticBitmap1, nullptr);
 }
 
-TEST_F(MainFrmTest, FrameIsFixedSizeCentredAndTitled) {
+// It opens at its smallest size, centred (nothing remembered yet), and may be resized and maximised.
+TEST_F(MainFrmTest, FrameOpensAtItsSmallestSizeCentredAndTitled) {
   EXPECT_EQ(frame->GetName(), "frame");
   EXPECT_EQ(frame->GetTitle(), "Dorvane");
   EXPECT_EQ(frame->GetSize(), wxSize(749, 668));
@@ -310,8 +322,9 @@ TEST_F(MainFrmTest, FrameIsFixedSizeCentredAndTitled) {
   EXPECT_TRUE(frame->HasFlag(wxSYSTEM_MENU));
   EXPECT_TRUE(frame->HasFlag(wxMINIMIZE_BOX));
   EXPECT_TRUE(frame->HasFlag(wxCLOSE_BOX));
-  EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
-  EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_TRUE(frame->HasFlag(wxRESIZE_BORDER));
+  EXPECT_TRUE(frame->HasFlag(wxMAXIMIZE_BOX));
+  EXPECT_EQ(frame->GetMinSize(), wxSize(749, 668));
   EXPECT_TRUE(frame->IsShown());
   EXPECT_TRUE(frame->GetIcon().IsOk());
   EXPECT_EQ(frame->GetIcon().GetWidth(), 32);
@@ -364,18 +377,21 @@ TEST_F(MainFrmTest, ToolBarHasTheLoadSaveAndProposalTools) {
   }
 }
 
-TEST_F(MainFrmTest, MenusHoldTheirItemsInOrderWithoutAccelerators) {
+// File and Help hold their items without accelerators; Edit, between them, shows the undo keys.
+TEST_F(MainFrmTest, MenusHoldTheirItemsInOrder) {
   wxMenuBar* bar = frame->WxMenuBar1;
   EXPECT_EQ(frame->GetMenuBar(), bar);
-  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  ASSERT_EQ(bar->GetMenuCount(), 3u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-  EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+  EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+  EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
   // nullptr stands for a separator.
   const std::vector<const wxChar*> menus[] = {
       {wxT("&Load Volume..."), wxT("&Save MSP"), nullptr, wxT("E&xit")},
+      {wxT("&Undo\tCtrl+Z"), wxT("&Redo\tCtrl+Y")},
       {wxT("&Help"), wxT("About Dorvane")},
   };
-  for (size_t m = 0; m < 2; ++m) {
+  for (size_t m = 0; m < 3; ++m) {
     const wxMenuItemList& items = bar->GetMenu(m)->GetMenuItems();
     ASSERT_EQ(items.size(), menus[m].size());
     size_t i = 0;
@@ -389,7 +405,14 @@ TEST_F(MainFrmTest, MenusHoldTheirItemsInOrderWithoutAccelerators) {
       EXPECT_EQ(item->GetItemLabel(), label);
       EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
       EXPECT_TRUE(item->GetHelp().empty());
-      EXPECT_EQ(item->GetAccel(), nullptr);
+      if (m == 1) {
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_NE(accel, nullptr);
+        EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+        EXPECT_FALSE(item->IsEnabled()) << "nothing loaded, nothing to undo or redo";
+      } else {
+        EXPECT_EQ(item->GetAccel(), nullptr);
+      }
     }
   }
 }

@@ -15,25 +15,6 @@ namespace {
 
 class MarkingAidsTest : public MarkingKeysTest {
  protected:
-  // The picture's top-left corner on the screen.
-  wxPoint PictureOrigin() const { return frame->WxStaticBitmap1->GetScreenPosition(); }
-
-  // A real drag with the left button from picture pixel `from` to `to`, in small steps.
-  void Drag(wxPoint from, wxPoint to) {
-    ASSERT_TRUE(FocusTopLevel("Dorvane"));
-    const wxPoint origin = PictureOrigin();
-    simulator.MouseMove(origin + from);
-    SettleEvents();
-    simulator.MouseDown();
-    SettleEvents();
-    for (int step = 1; step <= 4; ++step) {
-      simulator.MouseMove(origin + from + (to - from) * step / 4);
-      SettleEvents();
-    }
-    simulator.MouseUp();
-    SettleEvents();
-  }
-
   // Turns the wheel over the picture: `clicks` notches, away from the user when positive.
   void Wheel(int clicks) {
     ASSERT_TRUE(FocusTopLevel("Dorvane"));

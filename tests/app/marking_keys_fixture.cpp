@@ -23,6 +23,21 @@ void MarkingKeysTest::SetUp() {
   return ::testing::AssertionSuccess();
 }
 
+void MarkingKeysTest::Drag(wxPoint from, wxPoint to) {
+  ASSERT_TRUE(FocusTopLevel("Dorvane"));
+  const wxPoint origin = PictureOrigin();
+  simulator.MouseMove(origin + from);
+  SettleEvents();
+  simulator.MouseDown();
+  SettleEvents();
+  for (int step = 1; step <= 4; ++step) {
+    simulator.MouseMove(origin + from + (to - from) * step / 4);
+    SettleEvents();
+  }
+  simulator.MouseUp();
+  SettleEvents();
+}
+
 wxImage MarkingKeysTest::Shown() const {
   return frame->WxStaticBitmap1->GetBitmap().ConvertToImage();
 }

@@ -19,6 +19,11 @@ class MarkingKeysTest : public LoadedVolumeTest {
   // Presses a marking key `times` times; each press is waited for until OnChar has seen it.
   ::testing::AssertionResult Press(int key, int modifiers = wxMOD_NONE, int times = 1);
 
+  // The picture's top-left corner on the screen.
+  wxPoint PictureOrigin() const { return frame->WxStaticBitmap1->GetScreenPosition(); }
+  // A real drag with the left button from picture pixel `from` to `to`, in small steps.
+  void Drag(wxPoint from, wxPoint to);
+
   // The picture on screen, read back from the view.
   wxImage Shown() const;
   // The yellow columns of row `row` of the picture on screen.

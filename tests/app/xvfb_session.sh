@@ -8,6 +8,8 @@
 begin_session() {
   export NO_AT_BRIDGE=1 GDK_BACKEND=x11
   work=$(mktemp -d)
+  # The window's remembered size and place stay in this run's folder.
+  export XDG_CONFIG_HOME="$work/config"
   xvfb_pid=""
   app_pid=""
   trap end_session EXIT

@@ -47,6 +47,20 @@ TEST(SlicePlacement, InitialLinesAreVerticalInTheMiddle) {
   }
 }
 
+// Resumed lines that are undone go back to the middle of the slices they were saved on.
+TEST(SlicePlacement, CentredLinesKeepTheirSlices) {
+  SliceLine lines[2] = {{3, 0, 170, 255, 61}, {100, 0, 12, 255, 99}};
+  CentreLines(lines, 2, 181, 256);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(lines[i].upper_col, 89.0);
+    EXPECT_EQ(lines[i].lower_col, 89.0);
+    EXPECT_EQ(lines[i].upper_row, 0.0);
+    EXPECT_EQ(lines[i].lower_row, 255.0);
+  }
+  EXPECT_EQ(lines[0].slice, 61);
+  EXPECT_EQ(lines[1].slice, 99);
+}
+
 // The range dialog's starting rows: a quarter and half of the preview's rows, whole rows.
 TEST(SlicePlacement, DefaultRangeIsAQuarterToHalfOfTheRowsInFiveSlices) {
   struct Case {
