@@ -52,8 +52,9 @@ wxString KindFilter(const wxString& title, std::initializer_list<VolumeKind> kin
 // The file dialog's filters, from the one table of volume kinds.
 wxString VolumeWildcard() {
   using K = VolumeKind;
-  return KindFilter(wxT("MRI files"), {K::kNifti, K::kAnalyze, K::kScn}) + wxT("|") +
+  return KindFilter(wxT("MRI files"), {K::kNifti, K::kAnalyze, K::kScn, K::kDicom}) + wxT("|") +
          KindFilter(wxT("NIfTI files"), {K::kNifti}) + wxT("|") +
+         KindFilter(wxT("DICOM files"), {K::kDicom}) + wxT("|") +
          KindFilter(wxT("Analyze and SCN files"), {K::kAnalyze, K::kScn}) + wxT("|") +
          KindFilter(wxT("Analyze files"), {K::kAnalyze}) + wxT("|") +
          KindFilter(wxT("Scene files"), {K::kScn}) + wxT("|All Files(*.*)| *.*");
@@ -152,6 +153,8 @@ void MainFrm::CreateGUIControls() {
   WxMenuBar1 = new wxMenuBar();
   wxMenu* file_menu = new wxMenu();
   file_menu->Append(ID_MNU_LOADVOLUME, wxT("&Load Volume..."), wxEmptyString, wxITEM_NORMAL);
+  file_menu->Append(ID_MNU_OPENDICOMFOLDER, wxT("Open DICOM &Folder..."), wxEmptyString,
+                    wxITEM_NORMAL);
   file_menu->Append(ID_MNU_OPENSTUDY, wxT("Open &Study..."), wxEmptyString, wxITEM_NORMAL);
   file_menu->Append(ID_MNU_SAVEMSP, wxT("&Save MSP"), wxEmptyString, wxITEM_NORMAL);
   file_menu->AppendSeparator();

@@ -68,6 +68,7 @@ class MainFrm : public wxFrame {
     ID_NEXTBUTTON,
     ID_MNU_FILE,
     ID_MNU_LOADVOLUME,
+    ID_MNU_OPENDICOMFOLDER,
     ID_MNU_SAVEMSP,
     ID_MNU_EXIT,
     ID_MNU_HELP_MENU,
@@ -110,6 +111,11 @@ class MainFrm : public wxFrame {
   // Releases the volume on screen and opens the one at `path` for marking: the file chosen in
   // the dialog, given on the command line or dropped on the window.
   void OpenVolumePath(const wxString& path);
+  // A DICOM series by its folder, and the choice among a folder's series (MainFrm_dicom.cpp):
+  // the path to open (a file of the chosen series), `path` itself when there is nothing to
+  // choose, or "" when the user cancelled.
+  void OpenDicomFolderClick(wxCommandEvent& event);
+  wxString ChooseDicomSeries(const wxString& path);
   // Files dropped on the window: the first is opened as OpenVolumePath opens it (MainFrm_drop.cpp).
   void AcceptDroppedVolumes();
   // Reads the volume at `path` (UTF-8) for marking into *opened (see ReadVolumeForMarking) and

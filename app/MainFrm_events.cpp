@@ -21,6 +21,7 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
   EVT_BUTTON(ID_PREVBUTTON, MainFrm::PrevButtonClick)
   EVT_BUTTON(ID_NEXTBUTTON, MainFrm::NextButtonClick1)
   EVT_MENU(ID_MNU_LOADVOLUME, MainFrm::OpenClick)
+  EVT_MENU(ID_MNU_OPENDICOMFOLDER, MainFrm::OpenDicomFolderClick)
   EVT_MENU(ID_MNU_OPENSTUDY, MainFrm::OpenStudyClick)
   // The File menu's "Save MSP" saves like the button.
   EVT_MENU(ID_MNU_SAVEMSP, MainFrm::SaveButtonClick1)

@@ -14,10 +14,12 @@
 namespace {
 
 // The progress box of a read: shown once the read has taken longer than half a second, with the
-// share of the bytes it has read of all it will read.
+// share of the bytes it has read of all it will read; a read that counts files (a DICOM series)
+// says how many of how many.
 class OpenProgress {
  public:
-  OpenProgress(wxWindow* parent, const wxString& title) : parent_(parent), title_(title) {}
+  OpenProgress(wxWindow* parent, const wxString& title, bool counts_files)
+      : parent_(parent), title_(title), counts_files_(counts_files) {}
 
   void operator()(int64_t bytes_read, int64_t bytes_total) {
     const int step = steps_.StepToShow(clock_.Time(), bytes_read, bytes_total);
@@ -27,7 +29,10 @@ class OpenProgress {
           title_, wxT("Please Wait") + wxString(wxT(' '), 34), ProgressSteps::kSteps, parent_,
           wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
     }
-    dialog_->Update(step, wxT("Please Wait"));
+    dialog_->Update(step, counts_files_ ? wxString::Format(wxT("%lld of %lld files read"),
+                                                           static_cast<long long>(bytes_read),
+                                                           static_cast<long long>(bytes_total))
+                                        : wxString(wxT("Please Wait")));
   }
 
   // The last step, then the box is gone (before any error box).
@@ -40,6 +45,7 @@ class OpenProgress {
  private:
   wxWindow* parent_;
   wxString title_;
+  bool counts_files_;
   wxStopWatch clock_;
   ProgressSteps steps_;
   std::unique_ptr<wxProgressDialog> dialog_;
@@ -55,9 +61,12 @@ bool MainFrm::LoadVolume(const char* path, OpenedVolume* opened) {
                    wxT("Load Volume Error"), wxOK | wxICON_EXCLAMATION, this);
     return false;
   }
-  OpenProgress progress(this, kind == VolumeKind::kAnalyze
-                                  ? wxT("Importing from Analyze 7.5 Format...")
-                                  : wxT("Loading Volume..."));
+  const bool dicom = kind == VolumeKind::kDicom;
+  OpenProgress progress(this,
+                        kind == VolumeKind::kAnalyze ? wxT("Importing from Analyze 7.5 Format...")
+                        : dicom                      ? wxT("Reading DICOM Series...")
+                                                     : wxT("Loading Volume..."),
+                        dicom);
   const ReadProgress report = [&progress](int64_t read, int64_t total) { progress(read, total); };
   const ReadStatus status = ReadVolumeForMarking(path, report, opened);
   progress.Finish();

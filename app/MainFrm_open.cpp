@@ -55,7 +55,8 @@ bool MainFrm::ChooseMarkingAxes(const OpenedVolume& opened) {
 
 void MainFrm::OpenVolumePath(const wxString& path) {
   ReleaseVolume();
-  volume_path = path;
+  volume_path = ChooseDicomSeries(path);
+  if (volume_path.empty()) return;
   OpenedVolume opened;
   if (!LoadVolume(volume_path.utf8_str(), &opened)) return;
   scn = opened.volume.release();

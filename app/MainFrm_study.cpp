@@ -10,7 +10,7 @@
 #include "app/MessageBox.h"
 #include "app/StudyRaters.h"
 #include "app/StudyWindow.h"
-#include "marking/points/point_file.h"
+#include "marking/open/volume_point_file.h"
 #include "marking/study/rater_id.h"
 
 namespace {
@@ -173,7 +173,7 @@ std::string MainFrm::MarksFile() const {
     const std::string in_study = study->PointFileOf(volume);
     if (!in_study.empty()) return in_study;
   }
-  return PointFileName(volume);
+  return VolumePointFileName(volume);
 }
 
 bool MainFrm::PrepareMarksFolder(const std::string& point_file) {

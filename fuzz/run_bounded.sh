@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 build=build-fuzz
-targets=(read_scene analyze_import fio point_file nifti_read)
+targets=(read_scene analyze_import fio point_file nifti_read dicom_file)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

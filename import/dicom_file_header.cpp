@@ -140,16 +140,6 @@ void ReadFrames(const HeaderText& text, const gdcm::DataSet& top, const std::str
 
 }  // namespace
 
-bool HasDicomPreamble(const std::string& path) {
-  std::FILE* f = nullptr;
-  if (OpenInputFile(path.c_str(), &f) != InputOpen::kOpened) return false;
-  char start[132];
-  const bool dicom = std::fread(start, 1, sizeof start, f) == sizeof start &&
-                     std::memcmp(start + 128, "DICM", 4) == 0;
-  std::fclose(f);
-  return dicom;
-}
-
 bool ReadDicomFileHeader(const std::string& path, const std::string& label, DicomFileHeader* out) {
   // The reasons GDCM would print on the terminal come back as this system's own messages.
   static const bool quiet = (gdcm::Trace::WarningOff(), gdcm::Trace::ErrorOff(), true);

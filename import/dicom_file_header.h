@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "import/dicom_geometry.h"
+#include "import/volume_kind.h"
 
-// Declared in dicom_series.h, the public face of these readers.
-bool HasDicomPreamble(const std::string& path);
 
 struct DicomFileHeader {
   std::string series_uid, series_description, series_number, modality;

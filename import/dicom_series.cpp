@@ -94,3 +94,19 @@ ReadStatus FindDicomSeriesOfFile(const std::string& path, DicomSeriesEntry* seri
   }
   return RefuseDicom(path + " is not a DICOM image file");
 }
+
+ReadStatus FindDicomSeriesOfPath(const std::string& path, DicomSeriesEntry* series,
+                                 int* series_in_folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error))
+    return FindDicomSeriesOfFile(path, series, series_in_folder);
+  std::vector<DicomSeriesEntry> listed;
+  const ReadStatus status = ListDicomSeries(path, &listed);
+  if (!status.ok()) return status;
+  if (listed.size() > 1)
+    return RefuseDicom(path + " holds " + std::to_string(listed.size()) +
+                       " image series; open a file of the one to mark");
+  *series = listed[0];
+  *series_in_folder = 1;
+  return status;
+}

@@ -100,7 +100,7 @@ bool AlwaysWholeInts(size_t sample_bytes, double slope, double intercept) {
   return std::fabs(slope) * 65536.0 + std::fabs(intercept) <= static_cast<double>(INT_MAX);
 }
 
-// Refuses a volume whose sample buffer, scene or rescaled copy would pass the allocation cap.
+// Refuses a volume whose samples, at `widest` bytes a voxel, would pass the allocation cap.
 ReadStatus CheckVoxelCount(const std::string& name, const DicomGrid& grid, size_t widest) {
   const size_t slices = grid.sorted.size();
   const size_t limit = AllocationLimitBytes();
@@ -115,12 +115,13 @@ ReadStatus CheckVoxelCount(const std::string& name, const DicomGrid& grid, size_
   return ReadStatus::Ok();
 }
 
-// Reads the pixels of the file at `path` into `pixels` (grown as needed and kept for the next
-// file, so that a series does not map fresh pages for every file) and hands each of its
-// `slice_count` slices, in the file's order, to `take`.
-ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
-                          const DicomFileHeader& header, int slice_count, size_t slice_bytes,
-                          std::vector<unsigned char>* pixels,
+// Reads the pixels of the file at `path` and hands each of its `slice_count` slices, in the
+// file's order, to `take`. A file of one slice is decoded straight into `direct` when given;
+// otherwise into `pixels`, grown as needed and kept for the next file, so that a series does not
+// map fresh pages for every file.
+ReadStatus ReadFilePixels(const std::string& name, const std::string& path, int columns, int rows,
+                          int bits_allocated, int slice_count, size_t slice_bytes,
+                          unsigned char* direct, std::vector<unsigned char>* pixels,
                           const std::function<void(int slice, const unsigned char*)>& take) {
   const std::string file = DicomFileName(path);
   const std::string damaged = file + " of " + name + " is damaged or cut short";
@@ -132,14 +133,17 @@ ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
     const unsigned int* dims = image.GetDimensions();
     const gdcm::PixelFormat& format = image.GetPixelFormat();
     const unsigned int frames = image.GetNumberOfDimensions() > 2 ? dims[2] : 1;
-    if (dims[0] != static_cast<unsigned>(header.columns) ||
-        dims[1] != static_cast<unsigned>(header.rows) ||
+    if (dims[0] != static_cast<unsigned>(columns) || dims[1] != static_cast<unsigned>(rows) ||
         frames != static_cast<unsigned>(slice_count) || format.GetSamplesPerPixel() != 1 ||
-        format.GetBitsAllocated() != header.bits_allocated)
+        format.GetBitsAllocated() != bits_allocated)
       return RefuseDicom(file + " of " + name + " holds other pixels than its header describes");
     const size_t bytes = slice_bytes * slice_count;
     // GDCM pads uncompressed pixel data that end early; such files were refused by their header.
     if (image.GetBufferLength() != bytes) return RefuseDicom(damaged);
+    if (direct != nullptr && slice_count == 1) {
+      if (!image.GetBuffer(reinterpret_cast<char*>(direct))) return RefuseDicom(damaged);
+      return ReadStatus::Ok();
+    }
     if (pixels->size() < bytes) pixels->resize(bytes);
     if (!image.GetBuffer(reinterpret_cast<char*>(pixels->data()))) return RefuseDicom(damaged);
     for (int s = 0; s < slice_count; ++s) take(s, pixels->data() + s * slice_bytes);
@@ -149,11 +153,37 @@ ReadStatus ReadFilePixels(const std::string& name, const std::string& path,
   return ReadStatus::Ok();
 }
 
+// Every file of the series, its slices handed to `take` with their sorted place, or decoded
+// straight into `direct(place)` when that gives a destination.
+ReadStatus ReadSeriesSlices(const DicomSeriesEntry& series, const DicomSeriesLayout& layout,
+                            const DicomReadProgress& progress,
+                            const std::function<unsigned char*(size_t k)>& direct,
+                            const std::function<void(size_t k, const unsigned char*)>& take) {
+  const std::string name = DicomSeriesName(series);
+  const size_t slice_bytes =
+      static_cast<size_t>(layout.grid.columns) * layout.grid.rows * layout.sample_bytes;
+  std::vector<unsigned char> pixels;
+  const int64_t total = static_cast<int64_t>(series.files.size());
+  size_t first = 0;
+  for (size_t f = 0; f < series.files.size(); ++f) {
+    const int count = layout.file_slices[f];
+    unsigned char* into = count == 1 && direct ? direct(layout.place[first]) : nullptr;
+    const ReadStatus status = ReadFilePixels(
+        name, series.files[f], layout.grid.columns, layout.grid.rows, layout.sample_bytes * 8,
+        count, slice_bytes, into, &pixels,
+        [&](int s, const unsigned char* slice) { take(layout.place[first + s], slice); });
+    if (!status.ok()) return status;
+    first += count;
+    if (progress) progress(static_cast<int64_t>(f + 1), total);
+  }
+  return ReadStatus::Ok();
+}
+
 template <typename T>
-void RescaleSlices(const T* in, size_t slice_voxels, const std::vector<int>& sorted,
-                   const SeriesHeaders& h, double* out) {
-  for (size_t k = 0; k < sorted.size(); ++k) {
-    const double slope = h.slopes[sorted[k]], intercept = h.intercepts[sorted[k]];
+void RescaleSlices(const T* in, size_t slice_voxels, const DicomSeriesLayout& layout,
+                   double* out) {
+  for (size_t k = 0; k < layout.slopes.size(); ++k) {
+    const double slope = layout.slopes[k], intercept = layout.intercepts[k];
     for (size_t i = k * slice_voxels; i < (k + 1) * slice_voxels; ++i)
       out[i] = slope * static_cast<double>(in[i]) + intercept;
   }
@@ -161,21 +191,20 @@ void RescaleSlices(const T* in, size_t slice_voxels, const std::vector<int>& sor
 
 // Slices rescaled each by its own slope and intercept, as doubles for the value rule.
 void RescaleEachSlice(int type, const unsigned char* samples, size_t slice_voxels,
-                      const std::vector<int>& sorted, const SeriesHeaders& h, double* out) {
+                      const DicomSeriesLayout& h, double* out) {
   switch (type) {
-    case DT_INT8: return RescaleSlices(reinterpret_cast<const int8_t*>(samples), slice_voxels, sorted, h, out);
-    case DT_UINT8: return RescaleSlices(samples, slice_voxels, sorted, h, out);
-    case DT_INT16: return RescaleSlices(reinterpret_cast<const int16_t*>(samples), slice_voxels, sorted, h, out);
-    case DT_UINT16: return RescaleSlices(reinterpret_cast<const uint16_t*>(samples), slice_voxels, sorted, h, out);
-    case DT_INT32: return RescaleSlices(reinterpret_cast<const int32_t*>(samples), slice_voxels, sorted, h, out);
-    default: return RescaleSlices(reinterpret_cast<const uint32_t*>(samples), slice_voxels, sorted, h, out);
+    case DT_INT8: return RescaleSlices(reinterpret_cast<const int8_t*>(samples), slice_voxels, h, out);
+    case DT_UINT8: return RescaleSlices(samples, slice_voxels, h, out);
+    case DT_INT16: return RescaleSlices(reinterpret_cast<const int16_t*>(samples), slice_voxels, h, out);
+    case DT_UINT16: return RescaleSlices(reinterpret_cast<const uint16_t*>(samples), slice_voxels, h, out);
+    case DT_INT32: return RescaleSlices(reinterpret_cast<const int32_t*>(samples), slice_voxels, h, out);
+    default: return RescaleSlices(reinterpret_cast<const uint32_t*>(samples), slice_voxels, h, out);
   }
 }
 
 }  // namespace
 
-ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadProgress& progress,
-                              DicomVolume* out) {
+ReadStatus CheckDicomSeries(const DicomSeriesEntry& series, DicomSeriesLayout* out) {
   const std::string name = DicomSeriesName(series);
   if (!series.modality.empty() && series.modality != "MR" && series.modality != "CT")
     return RefuseDicom(name + " is a " + series.modality + " series; only MR and CT images can be marked");
@@ -183,19 +212,57 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
   SeriesHeaders headers;
   ReadStatus status = ReadHeaders(series, name, &headers);
   if (status.ok()) status = CheckPixelFormat(name, headers, series);
-  DicomGrid grid;
-  if (status.ok()) status = PlaceDicomSlices(name, headers.slices, &grid);
-  const bool same_rescaling = status.ok() && SameRescaling(headers);
-  const int type = status.ok() ? SampleType(headers.files[0]) : 0;
-  const size_t sample_bytes = headers.files.empty() ? 1 : headers.files[0].bits_allocated / 8;
-  if (status.ok())
-    status = CheckVoxelCount(name, grid, same_rescaling ? std::max<size_t>(sample_bytes, 4) : 8);
+  DicomSeriesLayout layout;
+  if (status.ok()) status = PlaceDicomSlices(name, headers.slices, &layout.grid);
+  if (!status.ok()) return status;
+  layout.same_rescaling = SameRescaling(headers);
+  layout.datatype = SampleType(headers.files[0]);
+  layout.sample_bytes = headers.files[0].bits_allocated / 8;
+  // The scene's ints, or the rescaled doubles of slices rescaled each their own way.
+  const size_t scene_bytes = layout.same_rescaling
+                                 ? std::max<size_t>(layout.sample_bytes, sizeof(int))
+                                 : sizeof(double);
+  status = CheckVoxelCount(name, layout.grid, scene_bytes);
   if (!status.ok()) return status;
 
-  std::vector<int> place(grid.sorted.size());
-  for (size_t k = 0; k < grid.sorted.size(); ++k) place[grid.sorted[k]] = static_cast<int>(k);
+  const DicomGrid& grid = layout.grid;
+  layout.place.resize(grid.sorted.size());
+  for (size_t k = 0; k < grid.sorted.size(); ++k) {
+    layout.place[grid.sorted[k]] = static_cast<int>(k);
+    layout.slopes.push_back(headers.slopes[grid.sorted[k]]);
+    layout.intercepts.push_back(headers.intercepts[grid.sorted[k]]);
+  }
+  for (const DicomFileHeader& h : headers.files)
+    layout.file_slices.push_back(static_cast<int>(h.slices.size()));
+  double linear[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) linear[r][c] = grid.to_ras[r][c];
+  layout.has_anatomy = MatchAnatomicalAxes(linear, &layout.anatomy);
+  *out = std::move(layout);
+  return ReadStatus::Ok();
+}
+
+ReadStatus ReadDicomSeriesPixels(const DicomSeriesEntry& series, const DicomSeriesLayout& layout,
+                                 const DicomReadProgress& progress, unsigned char* samples) {
+  const size_t slice_bytes =
+      static_cast<size_t>(layout.grid.columns) * layout.grid.rows * layout.sample_bytes;
+  return ReadSeriesSlices(
+      series, layout, progress, [&](size_t k) { return samples + k * slice_bytes; },
+      [&](size_t k, const unsigned char* slice) {
+        std::memcpy(samples + k * slice_bytes, slice, slice_bytes);
+      });
+}
+
+ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadProgress& progress,
+                              DicomVolume* out) {
+  const std::string name = DicomSeriesName(series);
+  DicomSeriesLayout layout;
+  ReadStatus status = CheckDicomSeries(series, &layout);
+  if (!status.ok()) return status;
+  const DicomGrid& grid = layout.grid;
+  const int type = layout.datatype;
+  const size_t sample_bytes = layout.sample_bytes;
   const size_t slice_voxels = static_cast<size_t>(grid.columns) * grid.rows;
-  const size_t slice_bytes = slice_voxels * sample_bytes;
   const size_t voxels = slice_voxels * grid.sorted.size();
   Scene* scene = nullptr;
   if (!TryCreateScene(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()), &scene).ok())
@@ -204,7 +271,8 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
   // rule keeps each as it is, so each slice goes straight into the scene; any other volume is
   // converted whole, as the rule then needs its range.
   const bool slice_by_slice =
-      same_rescaling && AlwaysWholeInts(sample_bytes, headers.slopes[0], headers.intercepts[0]);
+      layout.same_rescaling &&
+      AlwaysWholeInts(sample_bytes, layout.slopes[0], layout.intercepts[0]);
   Buffer samples;
   if (!slice_by_slice) {
     samples.reset(static_cast<unsigned char*>(std::malloc(voxels * sample_bytes)));
@@ -212,37 +280,26 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
       DestroyScene(scene);
       return RefuseDicom("Not enough memory to read " + name);
     }
-  }
-  std::vector<unsigned char> pixels;
-  const int64_t total = static_cast<int64_t>(series.files.size());
-  for (size_t f = 0; f < series.files.size() && status.ok(); ++f) {
-    const int first = headers.first_slice[f];
-    const int count = static_cast<int>(headers.files[f].slices.size());
-    status = ReadFilePixels(name, series.files[f], headers.files[f], count, slice_bytes, &pixels,
-                            [&](int s, const unsigned char* slice) {
-                              const size_t k = place[first + s];
-                              if (slice_by_slice) {
-                                ConvertNiftiValues(type, slice, slice_voxels, headers.slopes[0],
-                                                   headers.intercepts[0],
+    status = ReadDicomSeriesPixels(series, layout, progress, samples.get());
+  } else {
+    status = ReadSeriesSlices(series, layout, progress, nullptr,
+                              [&](size_t k, const unsigned char* slice) {
+                                ConvertNiftiValues(type, slice, slice_voxels, layout.slopes[0],
+                                                   layout.intercepts[0],
                                                    scene->data + k * slice_voxels);
-                              } else {
-                                std::memcpy(samples.get() + k * slice_bytes, slice, slice_bytes);
-                              }
-                            });
-    if (status.ok() && progress) progress(static_cast<int64_t>(f + 1), total);
+                              });
   }
   if (!status.ok()) {
     DestroyScene(scene);
     return status;
   }
-  pixels = std::vector<unsigned char>();
 
   DicomVolume volume;
   if (slice_by_slice) {
     volume.values = ValueMapping{true, 0.0, 0.0};
-  } else if (same_rescaling) {
-    volume.values = ConvertNiftiValues(type, samples.get(), voxels, headers.slopes[0],
-                                       headers.intercepts[0], scene->data);
+  } else if (layout.same_rescaling) {
+    volume.values = ConvertNiftiValues(type, samples.get(), voxels, layout.slopes[0],
+                                       layout.intercepts[0], scene->data);
   } else {
     Buffer rescaled(static_cast<unsigned char*>(std::malloc(voxels * sizeof(double))));
     if (!rescaled) {
@@ -250,30 +307,32 @@ ReadStatus TryReadDicomSeries(const DicomSeriesEntry& series, const DicomReadPro
       return RefuseDicom("Not enough memory to read " + name);
     }
     double* values = reinterpret_cast<double*>(rescaled.get());
-    RescaleEachSlice(type, samples.get(), slice_voxels, grid.sorted, headers, values);
+    RescaleEachSlice(type, samples.get(), slice_voxels, layout, values);
     volume.values = ConvertNiftiValues(DT_FLOAT64, values, voxels, 1.0, 0.0, scene->data);
   }
   scene->dx = static_cast<float>(grid.voxel_size[0]);
   scene->dy = static_cast<float>(grid.voxel_size[1]);
   scene->dz = static_cast<float>(grid.voxel_size[2]);
-  double linear[3][3];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) linear[r][c] = grid.to_ras[r][c];
-  volume.has_anatomy = MatchAnatomicalAxes(linear, &volume.anatomy);
+  volume.has_anatomy = layout.has_anatomy;
+  volume.anatomy = layout.anatomy;
   volume.scene = scene;
-  volume.grid = std::move(grid);
+  volume.grid = std::move(layout.grid);
   *out = std::move(volume);
   return ReadStatus::Ok();
 }
 
 std::string DicomOrientationNote(const DicomVolume& volume) {
-  if (!volume.has_anatomy) return "Orientation from the DICOM headers: unknown";
-  std::string note = "Orientation from the DICOM headers: " + OrientationLetters(volume.anatomy) +
-                     " (" + StoredSlicePlane(volume.anatomy) + ")";
-  if (volume.anatomy.obliquity_degrees > 1.0) {
+  return DicomOrientationNote(volume.has_anatomy, volume.anatomy);
+}
+
+std::string DicomOrientationNote(bool has_anatomy, const AnatomicalAxes& anatomy) {
+  if (!has_anatomy) return "Orientation from the DICOM headers: unknown";
+  std::string note = "Orientation from the DICOM headers: " + OrientationLetters(anatomy) + " (" +
+                     StoredSlicePlane(anatomy) + ")";
+  if (anatomy.obliquity_degrees > 1.0) {
     char degrees[32];
-    const auto end = std::to_chars(degrees, degrees + sizeof degrees,
-                                   volume.anatomy.obliquity_degrees, std::chars_format::fixed, 1);
+    const auto end = std::to_chars(degrees, degrees + sizeof degrees, anatomy.obliquity_degrees,
+                                   std::chars_format::fixed, 1);
     note += ", oblique by " + std::string(degrees, end.ptr) + " degrees";
   }
   return note;

@@ -4,7 +4,12 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "imagecore/regular_file.h"
 
 namespace {
 
@@ -22,6 +27,7 @@ constexpr KindByName kKinds[] = {
     // A gzipped Analyze header is not read; a gzipped NIfTI pair is.
     {".hdr.gz", VolumeKind::kUnknown, true},
     {".scn", VolumeKind::kScn, false},
+    {".dcm", VolumeKind::kDicom, false},
 };
 
 bool EndsWithIgnoringCase(const std::string& name, const char* ending) {
@@ -72,7 +78,27 @@ bool HasNiftiMagic(const std::string& path) {
   return false;
 }
 
+// Whether the folder at `path` holds a DICOM file of its own.
+bool FolderHoldsDicom(const std::string& path) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(path, error), end; !error && it != end;
+       it.increment(error)) {
+    if (HasDicomPreamble(it->path().string())) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool HasDicomPreamble(const std::string& path) {
+  std::FILE* f = nullptr;
+  if (OpenInputFile(path.c_str(), &f) != InputOpen::kOpened) return false;
+  char start[132];
+  const bool dicom = std::fread(start, 1, sizeof start, f) == sizeof start &&
+                     std::memcmp(start + 128, "DICM", 4) == 0;
+  std::fclose(f);
+  return dicom;
+}
 
 VolumeKind VolumeKindOf(const std::string& path) {
   for (const KindByName& row : kKinds) {
@@ -80,7 +106,11 @@ VolumeKind VolumeKindOf(const std::string& path) {
     if (row.nifti_magic_wins && HasNiftiMagic(path)) return VolumeKind::kNifti;
     return row.kind;
   }
-  return VolumeKind::kUnknown;
+  // DICOM files seldom carry an ending: their preamble tells them.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    return FolderHoldsDicom(path) ? VolumeKind::kDicom : VolumeKind::kUnknown;
+  return HasDicomPreamble(path) ? VolumeKind::kDicom : VolumeKind::kUnknown;
 }
 
 std::vector<std::string> VolumeKindEndings(VolumeKind kind) {

@@ -11,14 +11,22 @@ enum class VolumeKind {
   kScn,      // an SCN scene
   kAnalyze,  // an Analyze 7.5 header, with its image file beside it
   kNifti,    // a NIfTI-1 or NIfTI-2 file, or a header of a NIfTI pair
+  kDicom,    // a DICOM file (of a series), or a folder holding DICOM files
 };
 
 // The kind of the file at `path`. The name decides, ignoring case: ".nii" and ".nii.gz" are
 // NIfTI, ".scn" is SCN, ".hdr" is Analyze and ".hdr.gz" nothing, except that a ".hdr" or
 // ".hdr.gz" whose header carries the NIfTI magic is NIfTI. Only a regular file's bytes are read
 // (never a FIFO's or a device's); a header that cannot be read is taken by its name alone, so
-// that its reader says what is wrong with it. A name without one of these endings is kUnknown.
+// that its reader says what is wrong with it. ".dcm" is DICOM; so is a regular file of any other
+// name that starts with the DICOM preamble, and a folder holding such a file (its own files, not
+// its subfolders'). Anything else is kUnknown.
 VolumeKind VolumeKindOf(const std::string& path);
+
+// True when `path` is a regular file that starts with the DICOM file preamble ("DICM" at byte
+// 128). Only such files are handed to the DICOM reader, so that the other files of a folder
+// (volumes of other formats, notes) are never parsed as DICOM; a FIFO is never opened.
+bool HasDicomPreamble(const std::string& path);
 
 // The name endings of a kind, in the table's order, for file filters (".nii", ".nii.gz", ...).
 std::vector<std::string> VolumeKindEndings(VolumeKind kind);

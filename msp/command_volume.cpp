@@ -22,7 +22,7 @@ bool UsableVoxelSizes(const VolumeGeometry& geometry) {
 
 ReadStatus ReadCommandVolume(const std::string& path, VolumeGeometry* geometry) {
   if (VolumeKindOf(path) == VolumeKind::kUnknown) {
-    return Refuse(path, "not a volume this command reads (.scn, .hdr, .nii or .nii.gz)");
+    return Refuse(path, "not a volume this command reads (.scn, .hdr, .nii, .nii.gz, a DICOM file or folder)");
   }
   VolumeGeometry read;
   const ReadStatus status = ReadVolumeGeometry(path, &read);

@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 #include "marking/study/derivatives_layout.h"
 
@@ -22,7 +23,7 @@ fs::path KeptPart(const std::string& volume) {
 }  // namespace
 
 std::string PointFileDestination(const std::string& volume, const std::string& out_dir) {
-  if (out_dir.empty()) return PointFileName(volume);
+  if (out_dir.empty()) return VolumePointFileName(volume);
   return PointFileUnder(out_dir, KeptPart(volume).string());
 }
 

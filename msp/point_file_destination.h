@@ -7,7 +7,7 @@
 #include "marking/study/derivatives_layout.h"  // CreateParentFolders, for its callers
 
 // The point file of `volume` (a path as given on the command line). Without an `out_dir`,
-// PointFileName(volume), beside the volume. With one, the same name under out_dir: a relative
+// VolumePointFileName(volume), beside the volume. With one, the same name under out_dir: a relative
 // volume path that stays within the current folder keeps its folders (a/b/v.nii gives
 // OUT/a/b/v_msp.txt; "." and "x/.." parts are dropped first); an absolute path, or one that leads
 // out of the current folder with "..", keeps only its file name (OUT/v_msp.txt).

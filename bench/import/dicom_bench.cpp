@@ -1,6 +1,7 @@
-// Opening a DICOM series of 500 files of 512 x 512 signed 16-bit pixels: listing the folder and
-// reading the series (every header, the placement, the pixels in position order and the value
-// rule) against GDCM reading the same files' pixels alone, in the same run. Two baselines: GDCM's
+// Opening a DICOM series of 500 files of 512 x 512 signed 16-bit pixels: the window's open
+// (ReadVolumeForMarking of the folder: GDCM in a child process, every header, the placement, the
+// pixels in position order straight into the 8-bit marked volume), and the library's read into
+// an int scene, against GDCM reading the same files' pixels alone, in the same run. Two baselines: GDCM's
 // pixels of each file into one reused buffer (the decoding alone), and into one buffer for the
 // whole series (the least any reader that keeps the volume does).
 //   dicom_bench [benchmark options]   speed, then the ratio
@@ -17,6 +18,7 @@
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "import/dicom_series.h"
+#include "marking/open/volume_for_marking.h"
 #include "samples/dicom_writer.h"
 
 namespace {
@@ -76,6 +78,15 @@ void SeriesRead(const Series& series) {
   DestroyScene(volume.scene);
 }
 
+void MarkingRead(const Series& series) {
+  OpenedVolume opened;
+  int64_t files_read = 0;
+  const ReadStatus status = ReadVolumeForMarking(
+      series.folder, [&](int64_t done, int64_t) { files_read = done; }, &opened);
+  if (!status.ok() || files_read != kSlices) std::abort();
+  benchmark::DoNotOptimize(opened.volume->values);
+}
+
 void BM_GdcmRead(benchmark::State& state) {
   const Series& series = BenchSeries();
   for (auto _ : state) GdcmRead(series, false);
@@ -91,21 +102,30 @@ void BM_SeriesRead(benchmark::State& state) {
   for (auto _ : state) SeriesRead(series);
 }
 
+void BM_MarkingRead(benchmark::State& state) {
+  const Series& series = BenchSeries();
+  for (auto _ : state) MarkingRead(series);
+}
+
 BENCHMARK(BM_GdcmRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdcmReadIntoVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeriesRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkingRead)->Unit(benchmark::kMillisecond);
 
 class SummaryReporter : public FastestReporter {
  public:
   void PrintSummary() const {
-    if (!Has("BM_GdcmRead") || !Has("BM_GdcmReadIntoVolume") || !Has("BM_SeriesRead")) return;
+    if (!Has("BM_GdcmRead") || !Has("BM_GdcmReadIntoVolume")) return;
     const double gdcm = Fastest("BM_GdcmRead"), kept = Fastest("BM_GdcmReadIntoVolume");
-    const double read = Fastest("BM_SeriesRead");
-    std::printf("\nSeries of %d x %d x %d, fastest repetition: listed and read %.1f ms\n"
-                "  against GDCM into one reused buffer  %8.1f ms = %.2f x\n"
-                "  against GDCM into a series buffer    %8.1f ms = %.2f x\n",
-                kSize, kSize, kSlices, read * 1e3, gdcm * 1e3, read / gdcm, kept * 1e3,
-                read / kept);
+    std::printf("\nSeries of %d x %d x %d, fastest repetition; GDCM into one reused buffer "
+                "%.1f ms, into a series buffer %.1f ms\n",
+                kSize, kSize, kSlices, gdcm * 1e3, kept * 1e3);
+    for (const char* name : {"BM_MarkingRead", "BM_SeriesRead"}) {
+      if (!Has(name)) continue;
+      const double read = Fastest(name);
+      std::printf("  %-16s %8.1f ms = %.2f x the reused buffer, %.2f x the series buffer\n",
+                  name + 3, read * 1e3, read / gdcm, read / kept);
+    }
   }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "marking/open/kept_samples_stretch.h"
 #include "marking/open/value_stretch.h"
 
 namespace {
@@ -75,27 +76,6 @@ class VoxelPasses {
   int64_t bytes_read_ = 0;
   std::vector<unsigned char> block_;
 };
-
-// For samples of 8 or 16 bits, the byte of every bit pattern they can hold, by the conversion and
-// the stretch; empty for wider samples, which are converted block by block.
-std::vector<unsigned char> ByteOfEverySample(const NiftiValueRange& range,
-                                             const ValueMapping& mapping,
-                                             const ValueStretch& stretch, int bits) {
-  if (bits > 16) return {};
-  const int patterns = 1 << bits;
-  std::vector<uint16_t> wide(patterns);
-  std::vector<uint8_t> narrow(bits == 8 ? patterns : 0);
-  for (int p = 0; p < patterns; ++p) {
-    wide[p] = static_cast<uint16_t>(p);
-    if (bits == 8) narrow[p] = static_cast<uint8_t>(p);
-  }
-  const void* samples = bits == 8 ? static_cast<const void*>(narrow.data()) : wide.data();
-  std::vector<int> converted(patterns);
-  ConvertNiftiValues(range, mapping, samples, static_cast<size_t>(patterns), converted.data());
-  std::vector<unsigned char> byte_of(patterns);
-  stretch.Map(converted.data(), patterns, byte_of.data());
-  return byte_of;
-}
 
 ReadStatus ReadBothPasses(VoxelPasses& passes, NiftiValueRange& range, int bytes_per_voxel,
                           MarkedVolume* volume, ValueMapping* values) {

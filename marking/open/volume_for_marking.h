@@ -18,7 +18,8 @@ struct OpenedVolume {
   OwnedMarkedVolume volume;
   // The reader VolumeKindOf chose; set even when the read fails.
   VolumeKind kind = VolumeKind::kUnknown;
-  // Whether the header says where the stored axes point (a NIfTI sform or qform), and then where,
+  // Whether the header says where the stored axes point (a NIfTI sform or qform, the DICOM
+  // headers' orientation and positions), and then where,
   // and the runs that show the volume as axial sections (SliceAxesFromAnatomy).
   bool orientation_given = false;
   AnatomicalAxes anatomy = {};
@@ -35,6 +36,7 @@ struct OpenedVolume {
 // Reads the volume at `path` for marking through the reader of its kind, telling `progress` (when
 // set) how far the read has come. On success *out holds the volume and what its header said. On
 // failure out->volume is empty and the status is the reader's own (its exit status and one line);
-// a path of no kind Dorvane reads fails with status 2.
+// a path of no kind Dorvane reads fails with status 2. A DICOM path opens the series of the file,
+// or the only image series of the folder; the progress then counts files read of files.
 ReadStatus ReadVolumeForMarking(const std::string& path, const ReadProgress& progress,
                                 OpenedVolume* out);

@@ -2,12 +2,13 @@
 
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
+#include "import/dicom_apart.h"
 #include "import/nifti_volume.h"
 #include "import/volume_kind.h"
 
 namespace {
 
-// The SCN and Analyze readers' messages do not name the file; the NIfTI reader's do.
+// The SCN, Analyze and DICOM readers' messages do not name the path asked for; the NIfTI reader's do.
 ReadStatus NamingTheFile(const std::string& path, const ReadStatus& status) {
   return ReadStatus::Failed(status.exit_status, path + ": " + status.message);
 }
@@ -43,6 +44,24 @@ ReadStatus ReadNiftiGeometry(const std::string& path, VolumeGeometry* geometry) 
   return status;
 }
 
+// The series the path opens, placed from its headers alone; its scanner coordinates are RAS, as
+// a NIfTI header's.
+ReadStatus ReadDicomGeometry(const std::string& path, VolumeGeometry* geometry) {
+  DicomSeriesEntry series;
+  int series_in_folder = 0;
+  DicomSeriesLayout layout;
+  const ReadStatus status = CheckDicomSeriesOfPathApart(path, &series, &series_in_folder, &layout);
+  if (!status.ok()) return NamingTheFile(path, status);
+  const DicomGrid& grid = layout.grid;
+  *geometry = GridGeometry(grid.columns, grid.rows, static_cast<int>(grid.sorted.size()),
+                           grid.voxel_size[0], grid.voxel_size[1], grid.voxel_size[2]);
+  geometry->has_scanner = true;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 4; ++c) geometry->voxel_to_scanner[r][c] = grid.to_ras[r][c];
+  }
+  return status;
+}
+
 }  // namespace
 
 VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double dy, double dz) {
@@ -68,6 +87,9 @@ ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry)
       break;
     case VolumeKind::kNifti:
       status = ReadNiftiGeometry(path, &read);
+      break;
+    case VolumeKind::kDicom:
+      status = ReadDicomGeometry(path, &read);
       break;
     case VolumeKind::kUnknown:
       return ReadStatus::Failed(2, path + ": not a volume Dorvane reads");

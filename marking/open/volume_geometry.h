@@ -18,7 +18,8 @@ VolumeGeometry GridGeometry(int xsize, int ysize, int zsize, double dx, double d
 
 // Reads the geometry of the volume at `path` from its header, by the reader VolumeKindOf names:
 // an SCN scene's or an Analyze 7.5 header's sizes and voxel sizes, a NIfTI header's with its
-// sform or qform when one of their codes is set. On failure returns the reader's own status and
+// sform or qform when one of their codes is set, a DICOM series' (of the file, or the folder's
+// only one) from every header with its voxel to RAS affine. On failure returns the reader's own status and
 // one line naming the file (status 2 for a path of no kind Dorvane reads), and leaves *geometry
 // unchanged.
 ReadStatus ReadVolumeGeometry(const std::string& path, VolumeGeometry* geometry);

@@ -1,5 +1,7 @@
 #include "marking/points/point_file_save.h"
 
+#include "marking/open/volume_point_file.h"
+
 namespace {
 
 WriteOutcome WritePointFile(const std::string& path, const std::string& text,
@@ -18,7 +20,7 @@ WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* line
                            Orientation orientation, MarkedVolumeSize size,
                            const FileIdentity* expected, FileIdentity* written,
                            std::string* written_path, std::string* error) {
-  return WritePointFile(PointFileName(volume_path),
+  return WritePointFile(VolumePointFileName(volume_path),
                         FormatPointFile(lines, count, orientation, size), expected, written,
                         written_path, error);
 }
@@ -26,7 +28,7 @@ WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* line
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                            const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
                            FileIdentity* written, std::string* written_path, std::string* error) {
-  return SavePointFileAt(PointFileName(volume_path), lines, count, axes, stored, expected, written,
+  return SavePointFileAt(VolumePointFileName(volume_path), lines, count, axes, stored, expected, written,
                          written_path, error);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 
 namespace fs = std::filesystem;
@@ -31,9 +32,11 @@ bool RelativeBelow(const std::string& root, const std::string& path, std::string
 }
 
 std::string StudyPointFile(const StudyPlace& place, const std::string& volume) {
+  // Named as beside the volume (a series folder's point file lies beside the folder), then moved
+  // below the rater's folder.
   std::string relative;
-  if (!RelativeBelow(place.root, volume, &relative)) return "";
-  return PointFileUnder(RaterFolder(place), relative);
+  if (!RelativeBelow(place.root, VolumePointFileName(volume), &relative)) return "";
+  return (fs::path(RaterFolder(place)) / relative).string();
 }
 
 std::string SidecarOf(const std::string& point_file) {

@@ -21,8 +21,9 @@ std::string RaterFolder(const StudyPlace& place);
 // FOLDER/sub-01/anat/sub-01_T1w_msp.txt.
 std::string PointFileUnder(const std::string& folder, const std::string& relative);
 
-// The point file of the study's volume at `volume` (a path below the study's root), or "" when
-// the volume does not lie below it.
+// The point file of the study's volume at `volume` (a path below the study's root): its name
+// beside the volume (VolumePointFileName) kept below the rater's folder, or "" when that name does
+// not lie below the root.
 std::string StudyPointFile(const StudyPlace& place, const std::string& volume);
 
 // The path of `path` relative to `root`, lexically ("." and ".." resolved by name), into

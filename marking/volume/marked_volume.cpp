@@ -1,5 +1,8 @@
 #include "marking/volume/marked_volume.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +42,15 @@ Image* Gather(const unsigned char* values, int64_t base, int ncols, int64_t colu
   return image;
 }
 
+// A volume's values are written once, front to back: in pages of 2 MB the system takes one fault
+// where it would take 512, which on a virtual machine is most of the time of a fresh buffer.
+void AdviseHugePages(void* block, size_t bytes) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume, int room_per_voxel) {
@@ -61,6 +73,7 @@ ReadStatus CreateMarkedVolume(StoredSize stored, MarkedVolume** volume, int room
     std::free(values);
     return ReadStatus::Failed(-1, "Error:Cannot allocate memory space in CreateMarkedVolume");
   }
+  AdviseHugePages(values, bytes);
   record->values = values;
   record->stored = stored;
   record->dx = record->dy = record->dz = 1.0f;

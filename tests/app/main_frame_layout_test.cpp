@@ -387,7 +387,8 @@ TEST_F(MainFrmTest, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
   // nullptr stands for a separator.
   const std::vector<const wxChar*> menus[] = {
-      {wxT("&Load Volume..."), wxT("Open &Study..."), wxT("&Save MSP"), nullptr, wxT("E&xit")},
+      {wxT("&Load Volume..."), wxT("Open DICOM &Folder..."), wxT("Open &Study..."),
+       wxT("&Save MSP"), nullptr, wxT("E&xit")},
       {wxT("&Undo\tCtrl+Z"), wxT("&Redo\tCtrl+Y")},
       {wxT("&Help"), wxT("About Dorvane")},
   };
@@ -424,8 +425,9 @@ TEST_F(MainFrmTest, FileDialogIsCreatedOnceWithItsFilters) {
   EXPECT_EQ(dlg->GetMessage(), "Choose a file");
   EXPECT_EQ(
       dlg->GetWildcard(),
-      "MRI files (*.nii;*.nii.gz;*.hdr;*.hdr.gz;*.scn)|*.nii;*.nii.gz;*.hdr;*.hdr.gz;*.scn|"
-      "NIfTI files (*.nii;*.nii.gz;*.hdr;*.hdr.gz)|*.nii;*.nii.gz;*.hdr;*.hdr.gz|"
+      "MRI files (*.nii;*.nii.gz;*.hdr;*.hdr.gz;*.scn;*.dcm)|*.nii;*.nii.gz;*.hdr;*.hdr.gz;*.scn;"
+      "*.dcm|NIfTI files (*.nii;*.nii.gz;*.hdr;*.hdr.gz)|*.nii;*.nii.gz;*.hdr;*.hdr.gz|"
+      "DICOM files (*.dcm)|*.dcm|"
       "Analyze and SCN files (*.hdr;*.scn)|*.hdr;*.scn|Analyze files (*.hdr)|*.hdr|Scene files "
       "(*.scn)|*.scn|All Files(*.*)| *.*");
   EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN));

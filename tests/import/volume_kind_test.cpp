@@ -21,6 +21,7 @@ const char* KindName(VolumeKind kind) {
     case VolumeKind::kScn: return "SCN";
     case VolumeKind::kAnalyze: return "Analyze";
     case VolumeKind::kNifti: return "NIfTI";
+    case VolumeKind::kDicom: return "DICOM";
     case VolumeKind::kUnknown: break;
   }
   return "unknown";
@@ -58,6 +59,14 @@ TEST(VolumeKindTest, NamesThenHeaderBytesDecideTheReader) {
   std::filesystem::create_directory(at("folder"));
   std::filesystem::create_directory(at("folder.hdr"));
   ASSERT_EQ(mkfifo(at("fifo.hdr").c_str(), 0600), 0);
+  // DICOM files are known by the preamble's "DICM" at byte 128, whatever their names.
+  std::filesystem::create_directory(at("exam"));
+  {
+    std::ofstream(at("exam/IM0001"), std::ios::binary) << std::string(128, '\0') << "DICM....";
+    std::ofstream(at("short"), std::ios::binary) << std::string(128, '\0') << "DIC";
+    std::ofstream(at("exam/notes"), std::ios::binary) << std::string(200, 'x');
+  }
+  ASSERT_EQ(mkfifo(at("dicomfifo").c_str(), 0600), 0);
 
   const struct {
     const char* name;
@@ -83,6 +92,13 @@ TEST(VolumeKindTest, NamesThenHeaderBytesDecideTheReader) {
       {"folder", VolumeKind::kUnknown},
       {"folder.hdr", VolumeKind::kAnalyze},  // never read; its reader refuses it
       {"fifo.hdr", VolumeKind::kAnalyze},    // never read, so never waited on
+      {"exam/IM0001", VolumeKind::kDicom},
+      {"exam", VolumeKind::kDicom},           // a folder holding a DICOM file
+      {"exam/", VolumeKind::kDicom},
+      {"absent.DCM", VolumeKind::kDicom},     // its reader says it is missing
+      {"exam/notes", VolumeKind::kUnknown},
+      {"short", VolumeKind::kUnknown},        // cut before the preamble ends
+      {"dicomfifo", VolumeKind::kUnknown},    // never opened, so never waited on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
