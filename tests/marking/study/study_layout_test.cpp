@@ -108,6 +108,14 @@ TEST_F(StudyFolderTest, FlatFolderListsEveryReadableVolumeByPath) {
   Touch("derivatives/z.nii");
   EXPECT_FALSE(IsBidsTree(root));
   EXPECT_EQ(Listed(), (std::vector<std::string>{"a.nii", "b/head_T1w.scn", "c.hdr"}));
+
+  // A folder of DICOM files is one volume, its point file beside the folder.
+  const std::string dicom_file = std::string(128, '\0') + "DICM";
+  Touch("exam/IM0001", dicom_file);
+  Touch("exam/IM0002", dicom_file);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.nii", "b/head_T1w.scn", "c.hdr", "exam"}));
+  EXPECT_EQ(StudyPointFile(StudyPlace{root, "alice", ""}, root + "/exam"),
+            root + "/derivatives/dorvane-alice/exam_msp.txt");
 }
 
 TEST_F(StudyFolderTest, PointFilesGoBelowTheRaterFolderKeepingTheRelativePath) {
