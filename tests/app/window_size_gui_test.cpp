@@ -86,9 +86,17 @@ TEST_F(WindowSizeTest, FitScalesTheSliceToFillTheViewOnScreen) {
   OpenDefaultVolume();
   ASSERT_TRUE(Resize(1200, 900));
   ASSERT_TRUE(FocusTopLevel("Dorvane"));
-  simulator.MouseMove(frame->FitButton->GetScreenRect().GetPosition() + wxPoint(5, 5));
-  simulator.MouseClick();
-  ASSERT_TRUE(WaitUntil([&] { return frame->fit_zoom; }));
+  // Just after a resize the X server may not yet have the window where the toolkit has placed
+  // the button, and the click then falls beside it: click again once the place has settled.
+  for (int attempt = 0; attempt < 5 && !frame->fit_zoom; ++attempt) {
+    SettleEvents();
+    wxMilliSleep(200);
+    SettleEvents();
+    simulator.MouseMove(frame->FitButton->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    simulator.MouseClick();
+    WaitUntil([&] { return frame->fit_zoom; }, 2.0);
+  }
+  ASSERT_TRUE(frame->fit_zoom);
   SettleEvents();
   wxMilliSleep(100);
   SettleEvents();
