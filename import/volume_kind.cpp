@@ -122,3 +122,23 @@ std::vector<std::string> VolumeKindEndings(VolumeKind kind) {
   }
   return endings;
 }
+
+std::vector<std::string> VolumeDataFiles(const std::string& path) {
+  std::vector<std::string> files = {path};
+  std::vector<std::string> images;
+  if (EndsWithIgnoringCase(path, ".hdr")) {
+    const std::string stem = path.substr(0, path.size() - 3);
+    for (const char* extension : {"img", "IMG", "Img"}) images.push_back(stem + extension);
+  } else if (EndsWithIgnoringCase(path, ".hdr.gz")) {
+    const std::string stem = path.substr(0, path.size() - 6);
+    for (const char* extension : {"img.gz", "IMG.gz", "Img.gz"}) images.push_back(stem + extension);
+  }
+  for (const std::string& image : images) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(image, error)) {
+      files.push_back(image);
+      break;
+    }
+  }
+  return files;
+}

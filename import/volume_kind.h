@@ -28,5 +28,10 @@ VolumeKind VolumeKindOf(const std::string& path);
 // (volumes of other formats, notes) are never parsed as DICOM; a FIFO is never opened.
 bool HasDicomPreamble(const std::string& path);
 
+// The files whose bytes make up the volume at `path`: the file itself, and for the header of a
+// header and image pair (".hdr", ".hdr.gz") also its image file beside it when there is one
+// (".img" in the spellings that occur, or ".img.gz"), header first. A folder is given as itself.
+std::vector<std::string> VolumeDataFiles(const std::string& path);
+
 // The name endings of a kind, in the table's order, for file filters (".nii", ".nii.gz", ...).
 std::vector<std::string> VolumeKindEndings(VolumeKind kind);

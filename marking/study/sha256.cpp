@@ -1,5 +1,7 @@
 #include "marking/study/sha256.h"
 
+#include "import/volume_kind.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -133,6 +135,19 @@ bool HashFileInto(const std::string& path, Sha256* hash, std::string* error) {
   return !failed;
 }
 
+// The name (with its terminating zero) and bytes of each file in turn.
+bool Sha256OfFiles(const std::vector<std::filesystem::path>& files, std::string* hex,
+                   std::string* error) {
+  Sha256 hash;
+  for (const std::filesystem::path& file : files) {
+    const std::string name = file.filename().string();
+    hash.Update(name.c_str(), name.size() + 1);
+    if (!HashFileInto(file.string(), &hash, error)) return false;
+  }
+  *hex = hash.FinishHex();
+  return true;
+}
+
 }  // namespace
 
 bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error) {
@@ -144,8 +159,15 @@ bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error)
 
 bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* error) {
   std::error_code failure;
-  if (!std::filesystem::is_directory(path, failure)) return Sha256OfFile(path, hex, error);
   std::vector<std::filesystem::path> files;
+  if (!std::filesystem::is_directory(path, failure)) {
+    const std::vector<std::string> data_files = VolumeDataFiles(path);
+    if (data_files.size() == 1) return Sha256OfFile(path, hex, error);
+    // A header and its image: the voxels lie in the image, so both are hashed, as a folder's
+    // files are.
+    files.assign(data_files.begin(), data_files.end());
+    return Sha256OfFiles(files, hex, error);
+  }
   for (std::filesystem::directory_iterator it(path, failure), end; !failure && it != end;
        it.increment(failure)) {
     if (it->is_regular_file(failure)) files.push_back(it->path());
@@ -155,12 +177,5 @@ bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* erro
     return false;
   }
   std::sort(files.begin(), files.end());
-  Sha256 hash;
-  for (const std::filesystem::path& file : files) {
-    const std::string name = file.filename().string();
-    hash.Update(name.c_str(), name.size() + 1);  // with its terminating zero
-    if (!HashFileInto(file.string(), &hash, error)) return false;
-  }
-  *hex = hash.FinishHex();
-  return true;
+  return Sha256OfFiles(files, hex, error);
 }

@@ -29,7 +29,9 @@ std::string Sha256Hex(const std::string& bytes);
 // "cannot read PATH: reason", when it cannot be read to its end.
 bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error);
 
-// The hex digest of a volume at `path`: of the file, or, for a folder (a series of files), of the
-// name and bytes of each regular file directly in it, in name order, so that any file changed,
-// added or removed changes it. False, with *error, when something cannot be read.
+// The hex digest of a volume at `path`: of the file; for a header with its image beside it
+// (VolumeDataFiles), of the name and bytes of the header and then the image; for a folder (a
+// series of files), of the name and bytes of each regular file directly in it, in name order, so
+// that any file changed, added or removed changes it. False, with *error, when something cannot
+// be read.
 bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* error);

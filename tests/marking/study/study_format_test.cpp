@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "marking/study/json_value.h"
 #include "marking/study/marking_sidecar.h"
@@ -87,6 +88,36 @@ TEST(Sha256Test, AFolderVolumeChangesWithAnyOfItsFiles) {
   EXPECT_EQ(digest(), changed);
   std::filesystem::rename(folder / "b.dcm", folder / "bb.dcm");
   EXPECT_NE(digest(), changed);
+  std::filesystem::remove_all(folder);
+}
+
+// A header and image pair: the voxels lie in the image, so a changed image changes the digest,
+// gzipped or not; a lone file's digest is its own bytes'.
+TEST(Sha256Test, AHeaderVolumeChangesWithItsImage) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "pair_hash";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const char* name, const char* bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+  const auto digest = [&](const char* name) {
+    std::string hex;
+    std::string error;
+    EXPECT_TRUE(Sha256OfVolume((folder / name).string(), &hex, &error)) << error;
+    return hex;
+  };
+  for (const auto& pair : {std::pair<const char*, const char*>{"head.hdr", "head.img"},
+                           {"scan.HDR", "scan.IMG"},
+                           {"brain.hdr.gz", "brain.img.gz"}}) {
+    write(pair.first, "header");
+    const std::string alone = digest(pair.first);
+    EXPECT_EQ(alone, Sha256Hex("header")) << pair.first;
+    write(pair.second, "voxels");
+    const std::string with_image = digest(pair.first);
+    EXPECT_NE(with_image, alone) << pair.first;
+    write(pair.second, "Voxels");
+    EXPECT_NE(digest(pair.first), with_image) << pair.second << " changed";
+  }
   std::filesystem::remove_all(folder);
 }
 
