@@ -25,7 +25,10 @@ StudyVolume FindStudyVolume(const std::vector<std::string>& roots, const std::st
     for (const std::string& name : VolumeNamesOfPointFile(relative)) {
       const std::string path = root == "." ? name : (fs::path(root) / name).string();
       std::error_code error;
-      if (fs::is_regular_file(path, error) && VolumeKindOf(path) != VolumeKind::kUnknown)
+      const bool file = fs::is_regular_file(path, error);
+      const bool series_folder = !file && fs::is_directory(path, error);
+      const VolumeKind kind = file || series_folder ? VolumeKindOf(path) : VolumeKind::kUnknown;
+      if ((file && kind != VolumeKind::kUnknown) || (series_folder && kind == VolumeKind::kDicom))
         there.push_back(path);
     }
     if (there.empty()) continue;

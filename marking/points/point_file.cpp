@@ -100,6 +100,9 @@ std::vector<std::string> VolumeNamesOfPointFile(const std::string& point_file) {
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
   }
+  // Last, the folder of a DICOM series that is the only one in it.
+  if (!stem.empty() && stem.back() != '/' && DicomPointFileName(stem, "", "", false) == point_file)
+    names.push_back(stem);
   return names;
 }
 

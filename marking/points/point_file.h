@@ -49,8 +49,9 @@ std::string PointFileName(const std::string& volume_path);
 
 // The rule above read backwards: the volume names whose point file is `point_file`, its stem
 // followed by each name ending of the volume kinds (VolumeKindEndings) that PointFileName maps back
-// to it, in the kinds' table order (head_msp.txt gives head.nii, head.nii.gz, head.hdr,
-// head.hdr.gz, head.scn). Empty when the name does not end with "_msp.txt".
+// to it, in the kinds' table order, and last the stem itself, the folder of a DICOM series alone
+// in it (DicomPointFileName): head_msp.txt gives head.nii, head.nii.gz, head.hdr, head.hdr.gz,
+// head.scn, head. Empty when the name does not end with "_msp.txt".
 std::vector<std::string> VolumeNamesOfPointFile(const std::string& point_file);
 
 // The point file's name for a DICOM series: beside its folder, never inside it, since exports are

@@ -325,6 +325,13 @@ TEST(FindStudyVolume, TheRulesEndingsUnderTheRootAndNoGuessBetweenTwo) {
   EXPECT_EQ(two.path, "");
   EXPECT_EQ(two.problem, "several volumes have this point file: " + dir +
                              "study/sub-01/head.nii.gz " + dir + "study/sub-01/head.scn");
+
+  // A DICOM series' folder has its point file beside it; a folder of other files is no volume.
+  fs::create_directories(dir + "study/sub-02/series");
+  EXPECT_EQ(FindStudyVolume({dir + "study"}, "sub-02/series_msp.txt").path, "");
+  WriteText(dir + "study/sub-02/series/slice1", std::string(128, '\0') + "DICM");
+  EXPECT_EQ(FindStudyVolume({dir + "study"}, "sub-02/series_msp.txt").path,
+            dir + "study/sub-02/series");
 }
 
 }  // namespace

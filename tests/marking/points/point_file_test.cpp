@@ -35,8 +35,11 @@ TEST(VolumeNamesOfPointFile, GivesBackEveryVolumeNameThatNamesThePointFile) {
   const std::vector<std::string> head = {"sub-01/head.nii", "sub-01/head.nii.gz",
                                          "sub-01/head.hdr", "sub-01/head.hdr.gz",
                                          "sub-01/head.scn"};
-  EXPECT_EQ(VolumeNamesOfPointFile("sub-01/head_msp.txt"), head);
+  std::vector<std::string> with_series = head;
+  with_series.push_back("sub-01/head");
+  EXPECT_EQ(VolumeNamesOfPointFile("sub-01/head_msp.txt"), with_series);
   for (const std::string& volume : head) EXPECT_EQ(PointFileName(volume), "sub-01/head_msp.txt");
+  EXPECT_EQ(DicomPointFileName("sub-01/head", "", "", false), "sub-01/head_msp.txt");
   EXPECT_TRUE(VolumeNamesOfPointFile("head_msp.json").empty());
   EXPECT_TRUE(VolumeNamesOfPointFile("head.txt").empty());
 }
