@@ -6,6 +6,21 @@
 void MarkingKeysTest::SetUp() {
   LoadedVolumeTest::SetUp();
   RecordCharEvents();
+  frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.ControlDown()) ++ctrl_keys;
+    event.Skip();
+  });
+}
+
+::testing::AssertionResult MarkingKeysTest::PressCtrl(int key, int more_modifiers) {
+  if (!FocusTopLevel("Dorvane")) return ::testing::AssertionFailure() << "cannot focus the frame";
+  const int before = ctrl_keys;
+  simulator.Char(key, wxMOD_CONTROL | more_modifiers);
+  if (!WaitUntil([&] { return ctrl_keys > before; })) {
+    return ::testing::AssertionFailure() << "Ctrl+" << char(key) << " never reached the frame";
+  }
+  SettleEvents();
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult MarkingKeysTest::Press(int key, int modifiers, int times) {

@@ -19,6 +19,10 @@ class MarkingKeysTest : public LoadedVolumeTest {
   // Presses a marking key `times` times; each press is waited for until OnChar has seen it.
   ::testing::AssertionResult Press(int key, int modifiers = wxMOD_NONE, int times = 1);
 
+  // A key with Ctrl (and maybe Shift) held, pressed for real; waits until the frame's key hook
+  // has seen it (such keys never reach OnChar).
+  ::testing::AssertionResult PressCtrl(int key, int more_modifiers = wxMOD_NONE);
+
   // The picture's top-left corner on the screen.
   wxPoint PictureOrigin() const { return frame->WxStaticBitmap1->GetScreenPosition(); }
   // A real drag with the left button from picture pixel `from` to `to`, in small steps.
@@ -36,4 +40,5 @@ class MarkingKeysTest : public LoadedVolumeTest {
   static std::string ReadFile(const std::string& path);
 
   wxUIActionSimulator simulator;
+  int ctrl_keys = 0;  // keys with Ctrl held that reached the frame's key hook
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/StudyWindow.h"
@@ -60,7 +61,7 @@ class StudyGuiTest : public MarkingKeysTest {
   std::string study;
 };
 
-TEST_F(StudyGuiTest, MarkTwoVolumesWithNBetweenEachRaterSeesOnlyTheirOwnMarks) {
+TEST_F(StudyGuiTest, MarkTwoVolumesWithNBetweenUndoRedoEachRaterSeesOnlyTheirOwnMarks) {
   OpenStudyAs(wxT("alice"));
   EXPECT_EQ(frame->study_window->VolumeList->GetItemCount(), 4);
   EXPECT_EQ(Count(), wxT("0 of 4 marked"));
@@ -91,7 +92,21 @@ TEST_F(StudyGuiTest, MarkTwoVolumesWithNBetweenEachRaterSeesOnlyTheirOwnMarks) {
   // N opens the next volume not yet marked.
   wxTEST_DIALOG(ASSERT_TRUE(Press('n')), ExpectRange(kStudyRange));
   ASSERT_TRUE(Loaded(kSampleStudyVolumes[1]));
+  const auto ends = [&] {
+    const SliceLine& line = frame->lines[frame->active_slice];
+    return std::make_pair(line.upper_col, line.lower_col);
+  };
+  const auto opened = ends();
   ASSERT_TRUE(Press('z'));
+  const auto moved = ends();
+  ASSERT_NE(moved, opened);
+  // The slip undone and redone: back at the opened marks nothing is unsaved.
+  ASSERT_TRUE(PressCtrl('z'));
+  EXPECT_EQ(ends(), opened);
+  EXPECT_FALSE(frame->HasUnsavedMarks());
+  ASSERT_TRUE(PressCtrl('y'));
+  EXPECT_EQ(ends(), moved);
+  EXPECT_TRUE(frame->HasUnsavedMarks());
   // With marks unsaved N asks first, as L does; Cancel stays on this volume.
   wxTEST_DIALOG(ASSERT_TRUE(Press('N')),
                 ExpectSaveQuestion(wxID_CANCEL, wxT("before opening another volume")));

@@ -23,25 +23,6 @@ class ExpectResumeQuestion : public wxExpectModalBase<wxMessageDialog, ExpectRes
 
 class UndoTest : public MarkingKeysTest {
  protected:
-  void SetUp() override {
-    MarkingKeysTest::SetUp();
-    frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-      if (event.ControlDown()) ++ctrl_keys_;
-      event.Skip();
-    });
-  }
-
-  // A key with Ctrl (and maybe Shift) held, pressed for real; waits until the frame has seen it.
-  ::testing::AssertionResult PressCtrl(int key, int more_modifiers = wxMOD_NONE) {
-    if (!FocusTopLevel("Dorvane")) return ::testing::AssertionFailure() << "cannot focus";
-    const int before = ctrl_keys_;
-    simulator.Char(key, wxMOD_CONTROL | more_modifiers);
-    if (!WaitUntil([&] { return ctrl_keys_ > before; })) {
-      return ::testing::AssertionFailure() << "Ctrl+" << char(key) << " never reached the frame";
-    }
-    SettleEvents();
-    return ::testing::AssertionSuccess();
-  }
   ::testing::AssertionResult Undo() { return PressCtrl('z'); }
   ::testing::AssertionResult Redo() { return PressCtrl('y'); }
   ::testing::AssertionResult ShiftRedo() { return PressCtrl('z', wxMOD_SHIFT); }
@@ -75,7 +56,6 @@ class UndoTest : public MarkingKeysTest {
     }
   }
 
-  int ctrl_keys_ = 0;
 };
 
 TEST_F(UndoTest, CtrlZUndoesAndCtrlYAndCtrlShiftZRedoOnScreen) {
