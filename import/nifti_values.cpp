@@ -46,7 +46,9 @@ struct MappedScale {
   double factor;  // 0 for a range of one value
   // 1, or the power of two both sides are taken at when high - low or its factor would overflow
   // a double (a range wider than the doubles reach, or narrower than a few of their smallest
-  // steps); scaling by it is exact, so the order of the values and their ratios stay.
+  // steps); scaling by it is exact, so the order of the values and their ratios stay. 2^128 lifts
+  // even a range of one smallest step (2^-1074) far enough; the values of so narrow a range are
+  // all below 2^-900, so none overflows.
   double power;
 
   explicit MappedScale(const ValueMapping& m) : low(m.low), factor(0.0), power(1.0) {
@@ -55,7 +57,7 @@ struct MappedScale {
     if (!std::isfinite(span)) {
       power = 0.5;
     } else if (!std::isfinite(kMappedMaximum / span)) {
-      power = 0x1p64;
+      power = 0x1p128;
     }
     factor = kMappedMaximum / (m.high * power - m.low * power);
   }

@@ -121,6 +121,9 @@ TEST_F(NiftiVolumeTest, ValuesOfEveryDataTypeKeptExactlyOrMappedByTheOneRule) {
       {"float64 range of the smallest steps", DT_FLOAT64,
        {0, 4e-323, 2e-323, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0,
        {0, m, 16384, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false},
+      {"float64 range of the one smallest step", DT_FLOAT64,
+       {0, 5e-324, 0, 5e-324, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0,
+       {0, m, 0, m, 0, 0, 0, 0, 0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
