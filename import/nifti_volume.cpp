@@ -274,6 +274,12 @@ ReadStatus NiftiVoxels::Open(const char* path, NiftiHeader* header) {
   state->name = name;
   state->nim = nifti_image_read(path, 0);
   if (state->nim == nullptr) return Refuse(name + " has no readable NIfTI header");
+  // The library takes the sizes beyond the header's dimension count from the header as they are,
+  // where a 0 would leave a volume of no voxels.
+  const nifti_image* nim = state->nim;
+  if (nim->nx < 1 || nim->ny < 1 || nim->nz < 1 || nim->nvox < 1)
+    return Refuse(name + " has a dimension below 1 in its header (" + std::to_string(nim->nx) +
+                  " x " + std::to_string(nim->ny) + " x " + std::to_string(nim->nz) + ")");
   state->image = ImageFileName(state->nim);
   if (state->image.empty() || access(state->image.c_str(), R_OK) != 0) {
     return Refuse("The image file of " + name + " is missing" +

@@ -305,6 +305,12 @@ TEST_F(NiftiVolumeTest, DamagedCopiesAreEachRefusedForTheirOwnReason) {
   Poke<int64_t>(&negative_dim2, 16 + 3 * 8, -4);  // dim[3] of the version 2 header
   cases.push_back({"negative_dim.nii", negative_dim2,
                    " has a dimension below 1 in its header (dimension 3 is -4)"});
+  // Two dimensions declared, the third size left 0: the library would take that 0 as it stands.
+  std::vector<char> unused_zero_dim = nii;
+  Poke<int16_t>(&unused_zero_dim, 40, 2);  // dim[0]
+  Poke<int16_t>(&unused_zero_dim, 46, 0);  // dim[3]
+  cases.push_back({"unused_zero_dim.nii", unused_zero_dim,
+                   " has a dimension below 1 in its header (16 x 16 x 0)"});
   std::vector<char> no_dims = nii;
   Poke<int16_t>(&no_dims, 40, 0);  // dim[0]
   cases.push_back({"no_dims.nii", no_dims,
