@@ -5,11 +5,8 @@
 
 namespace {
 
-// Voxels per block: a block's ints stay in cache.
-constexpr int kBlockVoxels = 1 << 16;
-
-}  // namespace
-
+// The byte of every bit pattern a sample of 8 or 16 bits can hold, by the conversion and the
+// stretch; empty for wider samples.
 std::vector<unsigned char> ByteOfEverySample(const NiftiValueRange& range,
                                              const ValueMapping& mapping,
                                              const ValueStretch& stretch, int bits) {
@@ -29,27 +26,37 @@ std::vector<unsigned char> ByteOfEverySample(const NiftiValueRange& range,
   return byte_of;
 }
 
+}  // namespace
+
+SampleBlockStretch::SampleBlockStretch(const NiftiValueRange& range, int bytes_per_voxel)
+    : range_(range),
+      values_(range.Mapping()),
+      stretch_(std::max(0, range.Largest())),
+      bits_(8 * bytes_per_voxel),
+      byte_of_(ByteOfEverySample(range, values_, stretch_, bits_)),
+      converted_(byte_of_.empty() ? kBlockVoxels : 0) {}
+
+void SampleBlockStretch::Block(const unsigned char* samples, int n, unsigned char* out) {
+  if (!byte_of_.empty()) {
+    stretch_.Samples(samples, bits_, n, byte_of_.data(), out);
+  } else {
+    ConvertNiftiValues(range_, values_, samples, static_cast<size_t>(n), converted_.data());
+    stretch_.Ints(converted_.data(), n, out);
+  }
+}
+
 void StretchKeptSamples(const NiftiValueRange& range, int bytes_per_voxel, MarkedVolume* volume,
                         ValueMapping* values) {
   const int64_t count = int64_t{volume->stored.size[0]} * volume->stored.size[1] *
                         volume->stored.size[2];
-  *values = range.Mapping();
-  ValueStretch stretch(std::max(0, range.Largest()));
-  const int bits = 8 * bytes_per_voxel;
-  const std::vector<unsigned char> byte_of = ByteOfEverySample(range, *values, stretch, bits);
-  std::vector<int> converted(byte_of.empty() ? kBlockVoxels : 0);
-  for (int64_t first = 0; first < count; first += kBlockVoxels) {
-    const int n = static_cast<int>(std::min<int64_t>(kBlockVoxels, count - first));
-    const unsigned char* samples = volume->values + first * bytes_per_voxel;
+  SampleBlockStretch stretch(range, bytes_per_voxel);
+  constexpr int kBlock = SampleBlockStretch::kBlockVoxels;
+  for (int64_t first = 0; first < count; first += kBlock) {
+    const int n = static_cast<int>(std::min<int64_t>(kBlock, count - first));
     // Byte `first` lies at or before the block's own samples, already read.
-    unsigned char* out = volume->values + first;
-    if (!byte_of.empty()) {
-      stretch.Samples(samples, bits, n, byte_of.data(), out);
-    } else {
-      ConvertNiftiValues(range, *values, samples, static_cast<size_t>(n), converted.data());
-      stretch.Ints(converted.data(), n, out);
-    }
+    stretch.Block(volume->values + first * bytes_per_voxel, n, volume->values + first);
   }
   stretch.CountsInto(volume);
+  *values = stretch.values();
   ShrinkMarkedValues(volume);
 }

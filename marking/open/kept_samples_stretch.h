@@ -1,18 +1,40 @@
 #pragma once
-// The second pass of a read that keeps a volume's stored samples in the marked volume's own
-// values (room for a sample a voxel) after the first pass gathered their range: each sample turned
-// into its stretched byte by the value rule and the open's stretch, in place from the front.
+// Stored samples turned into the marked volume's stretched bytes, block by block, once the first
+// pass of a read has gathered their range: each sample converted by the value rule and stretched
+// by the open's stretch, and every byte counted.
 #include <vector>
 
 #include "import/nifti_values.h"
 #include "marking/open/value_stretch.h"
 #include "marking/volume/marked_volume.h"
 
-// For samples of 8 or 16 bits, the byte of every bit pattern they can hold, by the conversion and
-// the stretch; empty for wider samples, which are converted block by block.
-std::vector<unsigned char> ByteOfEverySample(const NiftiValueRange& range,
-                                             const ValueMapping& mapping,
-                                             const ValueStretch& stretch, int bits);
+class SampleBlockStretch {
+ public:
+  // Voxels per block: a block's ints stay in cache.
+  static constexpr int kBlockVoxels = 1 << 16;
+
+  // For samples of `bytes_per_voxel` every one of which was added to `range` (which must outlive
+  // this).
+  SampleBlockStretch(const NiftiValueRange& range, int bytes_per_voxel);
+
+  // How the rule converts the samples.
+  const ValueMapping& values() const { return values_; }
+  // Writes the stretched bytes of the `n` (at most kBlockVoxels) samples at `samples` (this
+  // machine's byte order) to out[0..n-1]; `out` may lie at or before `samples`, in the same room.
+  void Block(const unsigned char* samples, int n, unsigned char* out);
+  // Puts the counts of every byte written into volume->counts.
+  void CountsInto(MarkedVolume* volume) const { stretch_.CountsInto(volume); }
+
+ private:
+  const NiftiValueRange& range_;
+  ValueMapping values_;
+  ValueStretch stretch_;
+  int bits_;
+  // For samples of 8 or 16 bits, the byte of every bit pattern they can hold; empty for wider
+  // samples, which are converted a block at a time into converted_.
+  std::vector<unsigned char> byte_of_;
+  std::vector<int> converted_;
+};
 
 // Turns the samples of `bytes_per_voxel` kept in volume->values (this machine's byte order; every
 // one already added to `range`) into stretched bytes, counts them and gives back the room beyond

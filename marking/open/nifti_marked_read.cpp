@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "marking/open/kept_samples_stretch.h"
-#include "marking/open/value_stretch.h"
 
 namespace {
 
-// Voxels per block: a block, its ints and its bytes stay in cache.
-constexpr int kBlockVoxels = 1 << 16;
+// Voxels per block of the second pass, and of the first when the file is read twice.
+constexpr int kBlockVoxels = SampleBlockStretch::kBlockVoxels;
 // Voxels per read of a gzip stream into the kept voxels: zlib decompresses large reads straight
 // into them, and small ones cost it noticeably more.
 constexpr int kStreamVoxels = 1 << 20;
@@ -89,25 +88,16 @@ ReadStatus ReadBothPasses(VoxelPasses& passes, NiftiValueRange& range, int bytes
     if (!status.ok()) return status;
     range.Add(voxels, static_cast<size_t>(n));
   }
-  *values = range.Mapping();
-  ValueStretch stretch(std::max(0, range.Largest()));
-  const int bits = 8 * bytes_per_voxel;
-  const std::vector<unsigned char> byte_of = ByteOfEverySample(range, *values, stretch, bits);
-  std::vector<int> converted(byte_of.empty() ? kBlockVoxels : 0);
+  SampleBlockStretch stretch(range, bytes_per_voxel);
   for (int64_t first = 0; first < count; first += kBlockVoxels) {
     const int n = static_cast<int>(std::min<int64_t>(kBlockVoxels, count - first));
     const ReadStatus status = passes.Second(first, n, &voxels);
     if (!status.ok()) return status;
     // Kept voxels are overwritten from the front only: byte `first` lies at or before the
     // block's own voxels, already read.
-    unsigned char* out = volume->values + first;
-    if (!byte_of.empty()) {
-      stretch.Samples(voxels, bits, n, byte_of.data(), out);
-    } else {
-      ConvertNiftiValues(range, *values, voxels, static_cast<size_t>(n), converted.data());
-      stretch.Ints(converted.data(), n, out);
-    }
+    stretch.Block(voxels, n, volume->values + first);
   }
+  *values = stretch.values();
   stretch.CountsInto(volume);
   return ReadStatus::Ok();
 }
