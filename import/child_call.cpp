@@ -9,21 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-
-// Built with a sanitizer, the child must not run the death callback a fuzzer installs (its end is
-// the caller's refusal, not a finding of the fuzzer's own input), and its reports go to its
-// standard error, not to files a fuzzer's settings may leave in the working folder.
-#if defined(__SANITIZE_ADDRESS__)
-#define DORVANE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DORVANE_SANITIZED 1
-#endif
-#endif
-#ifdef DORVANE_SANITIZED
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 namespace {
 
@@ -65,15 +52,9 @@ size_t MappedBytes() {
   return read ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// In the child: a fault ends it plainly, whatever handlers the caller installed (a toolkit's, a
-// sanitizer's, a fuzzer's), without a core file, and it may map no more than its budget.
-void PrepareChild(size_t memory_budget) {
-  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE}) signal(sig, SIG_DFL);
-#ifdef DORVANE_SANITIZED
-  __sanitizer_set_death_callback(nullptr);
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t{2}));
-#endif
-  // A child that dies leaves no core file behind in the user's folder.
+// In the helper: a fault ends it plainly, without a core file in the user's folder, and it may map
+// no more than its budget beyond what it has mapped now.
+void LimitHelper(size_t memory_budget) {
   rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   const size_t mapped = MappedBytes();
@@ -83,6 +64,9 @@ void PrepareChild(size_t memory_budget) {
     setrlimit(RLIMIT_AS, &limit);
   }
 }
+
+// The file descriptor on which the helper finds its end of the pipe.
+constexpr int kLinkFd = 3;
 
 }  // namespace
 
@@ -133,14 +117,19 @@ bool ReadBulk(int fd, const BulkReceiver& bulk) {
 
 }  // namespace
 
-bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink&)>& work,
+bool CallProgram(const std::vector<std::string>& argv,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
                  const BulkReceiver& bulk) {
+  if (argv.empty()) return false;
+  // Everything the child needs is made before the fork: between fork and exec it may only make
+  // calls that take no lock.
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   // A large pipe moves bulk bytes in fewer turns.
   fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
-  std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
@@ -148,20 +137,21 @@ bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink
     return false;
   }
   if (child == 0) {
-    close(fds[0]);
-    PrepareChild(memory_budget);
-    int status = 1;
-    try {
-      ChildLink link(fds[1]);
-      const std::string result = work(link);
-      const uint64_t size = result.size();
-      if (WriteAll(fds[1], &kReply, 1) && WriteAll(fds[1], &size, sizeof size) &&
-          WriteAll(fds[1], result.data(), result.size()))
-        status = 0;
-    } catch (...) {
+    // The write end becomes descriptor 3 and stays open across exec; every other descriptor of
+    // the pipe closes there.
+    if (fds[1] == kLinkFd) {
+      fcntl(kLinkFd, F_SETFD, 0);
+    } else if (dup2(fds[1], kLinkFd) != kLinkFd) {
+      _exit(127);
     }
-    // Nothing of the caller's runs on the way out: no exit handlers, no destructors.
-    _exit(status);
+    // Signals the caller ignores or blocks (a toolkit may) would stay so across exec: the helper
+    // starts with the defaults, so that a fault ends it plainly.
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(args[0], args.data());
+    _exit(127);
   }
   close(fds[1]);
   bool replied = false;
@@ -185,6 +175,31 @@ bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return replied && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int AnswerCaller(size_t memory_budget, const std::function<std::string(ChildLink&)>& work) {
+  LimitHelper(memory_budget);
+  ChildLink link(kLinkFd);
+  std::string result;
+  try {
+    result = work(link);
+  } catch (...) {
+    return 1;
+  }
+  const uint64_t size = result.size();
+  const bool sent = WriteAll(kLinkFd, &kReply, 1) && WriteAll(kLinkFd, &size, sizeof size) &&
+                    WriteAll(kLinkFd, result.data(), result.size());
+  return sent ? 0 : 1;
+}
+
+bool ParseByteCount(const char* text, size_t* bytes) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value > SIZE_MAX) return false;
+  *bytes = static_cast<size_t>(value);
+  return true;
 }
 
 ReplyWriter& ReplyWriter::Text(const std::string& text) {

@@ -1,16 +1,20 @@
 #pragma once
-// A call run in a forked child process, so that a library that ends the process on a damaged
-// file (an assertion) or allocates what the file declares cannot end or exhaust the caller: the
-// child's address space is limited, its result comes back over a pipe as bytes, and a child that
-// dies is reported as such. Bulk bytes (a volume) go over the pipe straight into the caller's
-// own buffer.
+// A call run by a helper program in a child process, so that a library that ends the process on a
+// damaged file (an assertion) or allocates what the file declares cannot end or exhaust the
+// caller: the helper limits its own address space, its result comes back over a pipe as bytes,
+// and a helper that dies is reported as such. Bulk bytes (a volume) go over the pipe straight into
+// the caller's own buffer.
+//
+// The child runs a program of its own rather than going on in a copy of the caller: the caller
+// has the toolkit's threads, and a copy of a process with threads may find a lock held by a thread
+// it does not have (the allocator's, stdio's) and wait on it for ever.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-// What the child hands back while it works.
+// What the helper hands back while it works.
 class ChildLink {
  public:
   explicit ChildLink(int pipe) : pipe_(pipe) {}
@@ -28,14 +32,22 @@ class ChildLink {
 // room for n bytes, or null to let them go.
 using BulkReceiver = std::function<unsigned char*(const std::string& about, size_t n)>;
 
-// Runs `work` in a child whose address space may grow by `memory_budget` bytes beyond the
-// caller's. The string `work` returns is the reply. Returns true and sets *reply when the child
-// finished; false when it died (a signal, an exit of its own, memory beyond its budget) or could
-// not be started. `progress` (when set) is called in the caller with what the child reported, and
-// `bulk` (when set) with the bulk bytes the child sent.
-bool CallInChild(size_t memory_budget, const std::function<std::string(ChildLink&)>& work,
+// Runs the program argv[0] with the arguments argv[1..] in a child process, its end of the pipe
+// on file descriptor 3. Returns true and sets *reply when the program answered (AnswerCaller) and
+// ended well; false when it died (a signal, an exit of its own, memory beyond its budget) or could
+// not be started. `progress` (when set) is called with what the program reported, and `bulk` (when
+// set) with the bulk bytes it sent.
+bool CallProgram(const std::vector<std::string>& argv,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
                  const BulkReceiver& bulk = nullptr);
+
+// In the helper program: limits its address space to what it has mapped now and
+// `memory_budget` bytes more, runs `work` and sends the string it returns as the reply. Returns
+// the program's exit status.
+int AnswerCaller(size_t memory_budget, const std::function<std::string(ChildLink&)>& work);
+
+// A count of bytes as the caller passes it on the command line; false when `text` is not one.
+bool ParseByteCount(const char* text, size_t* bytes);
 
 // Bytes in, bytes out: the plain values, strings and vectors of a reply, in this machine's own
 // layout (the child is this very program).

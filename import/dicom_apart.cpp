@@ -2,25 +2,21 @@
 
 #include "imagecore/scene.h"
 #include "import/dicom_refusal.h"
+#include "import/helper_program.h"
 
 namespace {
 
 constexpr size_t kGdcmRoom = size_t{256} << 20;
 
-// Runs `work` (which writes its reply, the status first) in a child and reads the reply back with
-// `read` when the status is a success.
-ReadStatus Apart(const std::string& path, const std::function<void(ReplyWriter&)>& work,
+// The names the reader program is called with, by operation.
+constexpr const char* kOperationNames[] = {"list", "find", "check", "read-marked"};
+
+// Runs `operation` on `path` in the reader program and reads the reply back with `read` when its
+// status is a success.
+ReadStatus Apart(DicomReaderOperation operation, const std::string& path,
                  const std::function<void(ReplyReader&)>& read) {
   std::string reply;
-  const bool finished = CallInChild(
-      DicomChildBudget(),
-      [&](ChildLink&) {
-        ReplyWriter out;
-        work(out);
-        return out.Take();
-      },
-      nullptr, &reply);
-  if (!finished) return DicomReaderFailed(path);
+  if (!CallDicomReader(operation, path, nullptr, &reply)) return DicomReaderFailed(path);
   ReplyReader in(reply);
   ReadStatus status;
   ReadReply(in, &status);
@@ -30,6 +26,50 @@ ReadStatus Apart(const std::string& path, const std::function<void(ReplyWriter&)
 }
 
 }  // namespace
+
+bool DicomReaderOperationNamed(const std::string& name, DicomReaderOperation* operation) {
+  for (size_t i = 0; i < sizeof kOperationNames / sizeof *kOperationNames; ++i) {
+    if (name == kOperationNames[i]) {
+      *operation = static_cast<DicomReaderOperation>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CallDicomReader(DicomReaderOperation operation, const std::string& path,
+                     const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
+                     const BulkReceiver& bulk) {
+  const std::vector<std::string> argv = {
+      HelperProgramPath(kDicomReaderProgram), kOperationNames[static_cast<int>(operation)], path,
+      std::to_string(AllocationLimitBytes()), std::to_string(DicomChildBudget())};
+  return CallProgram(argv, progress, reply, bulk);
+}
+
+std::string AnswerDicomQuery(DicomReaderOperation operation, const std::string& path) {
+  ReplyWriter out;
+  DicomSeriesEntry found;
+  int count = 0;
+  if (operation == DicomReaderOperation::kList) {
+    std::vector<DicomSeriesEntry> listed;
+    WriteReply(out, ListDicomSeries(path, &listed));
+    out.Plain(listed.size());
+    for (const DicomSeriesEntry& e : listed) WriteReply(out, e);
+  } else if (operation == DicomReaderOperation::kFind) {
+    WriteReply(out, FindDicomSeriesOfPath(path, &found, &count));
+    WriteReply(out, found);
+    out.Plain(count);
+  } else {
+    DicomSeriesLayout checked;
+    ReadStatus read = FindDicomSeriesOfPath(path, &found, &count);
+    if (read.ok()) read = CheckDicomSeries(found, &checked);
+    WriteReply(out, read);
+    WriteReply(out, found);
+    out.Plain(count);
+    WriteReply(out, checked);
+  }
+  return out.Take();
+}
 
 ReadStatus DicomReaderFailed(const std::string& path) {
   return RefuseDicom(path + " could not be read: the DICOM reader failed on it");
@@ -86,23 +126,15 @@ void ReadReply(ReplyReader& in, DicomSeriesLayout* l) {
 
 ReadStatus ListDicomSeriesApart(const std::string& folder, std::vector<DicomSeriesEntry>* series) {
   std::vector<DicomSeriesEntry> listed;
-  const ReadStatus status = Apart(
-      folder,
-      [&](ReplyWriter& out) {
-        const ReadStatus read = ListDicomSeries(folder, &listed);
-        WriteReply(out, read);
-        out.Plain(listed.size());
-        for (const DicomSeriesEntry& e : listed) WriteReply(out, e);
-      },
-      [&](ReplyReader& in) {
-        size_t n = 0;
-        in.Plain(&n);
-        for (size_t i = 0; i < n && in.ok(); ++i) {
-          DicomSeriesEntry e;
-          ReadReply(in, &e);
-          listed.push_back(std::move(e));
-        }
-      });
+  const ReadStatus status = Apart(DicomReaderOperation::kList, folder, [&](ReplyReader& in) {
+    size_t n = 0;
+    in.Plain(&n);
+    for (size_t i = 0; i < n && in.ok(); ++i) {
+      DicomSeriesEntry e;
+      ReadReply(in, &e);
+      listed.push_back(std::move(e));
+    }
+  });
   if (status.ok()) *series = std::move(listed);
   return status;
 }
@@ -111,17 +143,10 @@ ReadStatus FindDicomSeriesOfPathApart(const std::string& path, DicomSeriesEntry*
                                       int* series_in_folder) {
   DicomSeriesEntry found;
   int count = 0;
-  const ReadStatus status = Apart(
-      path,
-      [&](ReplyWriter& out) {
-        WriteReply(out, FindDicomSeriesOfPath(path, &found, &count));
-        WriteReply(out, found);
-        out.Plain(count);
-      },
-      [&](ReplyReader& in) {
-        ReadReply(in, &found);
-        in.Plain(&count);
-      });
+  const ReadStatus status = Apart(DicomReaderOperation::kFind, path, [&](ReplyReader& in) {
+    ReadReply(in, &found);
+    in.Plain(&count);
+  });
   if (!status.ok()) return status;
   *series = std::move(found);
   *series_in_folder = count;
@@ -133,21 +158,11 @@ ReadStatus CheckDicomSeriesOfPathApart(const std::string& path, DicomSeriesEntry
   DicomSeriesEntry found;
   int count = 0;
   DicomSeriesLayout checked;
-  const ReadStatus status = Apart(
-      path,
-      [&](ReplyWriter& out) {
-        ReadStatus read = FindDicomSeriesOfPath(path, &found, &count);
-        if (read.ok()) read = CheckDicomSeries(found, &checked);
-        WriteReply(out, read);
-        WriteReply(out, found);
-        out.Plain(count);
-        WriteReply(out, checked);
-      },
-      [&](ReplyReader& in) {
-        ReadReply(in, &found);
-        in.Plain(&count);
-        ReadReply(in, &checked);
-      });
+  const ReadStatus status = Apart(DicomReaderOperation::kCheck, path, [&](ReplyReader& in) {
+    ReadReply(in, &found);
+    in.Plain(&count);
+    ReadReply(in, &checked);
+  });
   if (!status.ok()) return status;
   *series = std::move(found);
   *series_in_folder = count;

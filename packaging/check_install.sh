@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build tree into a fresh prefix and checks what lands there:
-#   check_install.sh BUILD_DIR PREFIX      (PREFIX is emptied first)
+#   check_install.sh BUILD_DIR PREFIX WRITE_DICOM_SERIES     (PREFIX is emptied first)
+# WRITE_DICOM_SERIES is the build tree's program that writes a small DICOM series into a folder.
 set -euo pipefail
 build=$1
 prefix=$2
+write_dicom_series=$3
 
 fail() {
   echo "check_install: $*" >&2
@@ -18,6 +20,7 @@ expected=$(printf '%s\n' \
   bin/ana2scn \
   bin/dorvane \
   bin/dorvane-msp \
+  libexec/dorvane/dorvane-dicom-reader \
   share/applications/dorvane.desktop \
   share/dorvane/samples/phantom_axial.hdr \
   share/dorvane/samples/phantom_axial.img \
@@ -35,10 +38,10 @@ actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
-for program in dorvane ana2scn dorvane-msp; do
-  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
-  if ldd "$prefix/bin/$program" | grep -q 'not found'; then
-    fail "bin/$program has unresolved libraries: $(ldd "$prefix/bin/$program" | grep 'not found')"
+for program in bin/dorvane bin/ana2scn bin/dorvane-msp libexec/dorvane/dorvane-dicom-reader; do
+  [ -x "$prefix/$program" ] || fail "$program is not executable"
+  if ldd "$prefix/$program" | grep -q 'not found'; then
+    fail "$program has unresolved libraries: $(ldd "$prefix/$program" | grep 'not found')"
   fi
 done
 
@@ -60,6 +63,13 @@ fit=$("$prefix/bin/dorvane-msp" fit "$work/marks_msp.txt" \
   --volume "$prefix/share/dorvane/samples/phantom_sagittal.scn") \
   || fail "dorvane-msp could not fit a marking with the installed sagittal sample"
 [[ $fit == *"millimetres: normal"* ]] || fail "dorvane-msp fit printed: $fit"
+
+# The installed plane command reads a DICOM series through the installed reader.
+"$write_dicom_series" "$work/series" || fail "the DICOM series for the check could not be written"
+printf '2\n0 1 1 \t 3 1 1\n0 3 1 \t 3 3 2\n' >"$work/series_msp.txt"
+fit=$("$prefix/bin/dorvane-msp" fit "$work/series_msp.txt" --volume "$work/series") \
+  || fail "dorvane-msp could not fit a marking with a DICOM series"
+[[ $fit == *"scanner:     normal"* ]] || fail "dorvane-msp fit with a DICOM series printed: $fit"
 
 desktop=$prefix/share/applications/dorvane.desktop
 desktop-file-validate "$desktop" || fail "dorvane.desktop does not validate"

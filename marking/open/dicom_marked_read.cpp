@@ -33,9 +33,9 @@ size_t VoxelCount(const StoredSize& size) {
   return static_cast<size_t>(size.size[0]) * size.size[1] * size.size[2];
 }
 
-// In the child: the read, its volume's values sent in bulk (told their stored size) and the rest
-// in the reply.
-std::string ReadInChild(const std::string& path, ChildLink& link) {
+}  // namespace
+
+std::string AnswerReadMarkedDicom(const std::string& path, ChildLink& link) {
   DicomSeriesEntry series;
   int count = 0;
   ReadStatus status = FindDicomSeriesOfPath(path, &series, &count);
@@ -65,8 +65,6 @@ std::string ReadInChild(const std::string& path, ChildLink& link) {
   return out.Take();
 }
 
-}  // namespace
-
 ReadStatus ReadMarkedDicomApart(const std::string& path, const ReadProgress& progress,
                                 MarkedVolume** volume, DicomSeriesEntry* series,
                                 int* series_in_folder, DicomSeriesLayout* layout,
@@ -86,9 +84,7 @@ ReadStatus ReadMarkedDicomApart(const std::string& path, const ReadProgress& pro
     return created->values;
   };
   std::string reply;
-  if (!CallInChild(
-          DicomChildBudget(), [&path](ChildLink& link) { return ReadInChild(path, link); },
-          progress, &reply, into_volume))
+  if (!CallDicomReader(DicomReaderOperation::kReadMarked, path, progress, &reply, into_volume))
     return DicomReaderFailed(path);
   ReplyReader in(reply);
   ReadStatus status;

@@ -1,34 +1,32 @@
-// A call in a child process: its reply, progress and bulk bytes reach the caller; a child that
-// aborts, exits on its own or maps beyond its budget is told apart as one that died, and the
-// caller runs on.
+// A call run by a helper program in a child process: its reply, progress and bulk bytes reach the
+// caller; a helper that aborts, exits on its own, maps beyond its budget or cannot be started is
+// told apart as one that died, and the caller runs on, whatever its other threads hold.
 #include "import/child_call.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "slowly_made_value.h"
 
 namespace {
 
-constexpr size_t kBudget = size_t{64} << 20;
+const std::string kBudget = std::to_string(size_t{64} << 20);
 
-TEST(CallInChild, RepliesWithProgressAndBulkBytes) {
+std::vector<std::string> Helper(const std::string& mode) {
+  return {CHILD_CALL_TEST_HELPER, mode, kBudget};
+}
+
+TEST(CallProgram, RepliesWithProgressAndBulkBytes) {
   std::vector<int64_t> seen;
   std::vector<unsigned char> room;
   std::string told;
   std::string reply;
-  const bool finished = CallInChild(
-      kBudget,
-      [](ChildLink& link) {
-        link.Progress(1, 2);
-        const std::vector<unsigned char> bytes(300000, 7);
-        link.SendBulk("about", bytes.data(), bytes.size());
-        link.Progress(2, 2);
-        ReplyWriter out;
-        out.Plain(42).Text("done").PlainVector(std::vector<double>{1.5, 2.5});
-        return out.Take();
-      },
+  const bool finished = CallProgram(
+      Helper("reply"),
       [&seen](int64_t done, int64_t total) {
         seen.push_back(done);
         seen.push_back(total);
@@ -59,30 +57,37 @@ TEST(CallInChild, RepliesWithProgressAndBulkBytes) {
   EXPECT_FALSE(in.ok()) << "a read past the reply's end is told";
 }
 
-TEST(CallInChild, AChildThatDiesIsToldAndTheCallerRunsOn) {
+TEST(CallProgram, AHelperThatDiesIsToldAndTheCallerRunsOn) {
   const struct {
     const char* what;
-    std::string (*work)(ChildLink&);
+    std::vector<std::string> argv;
   } cases[] = {
-      {"abort", [](ChildLink&) -> std::string { std::abort(); }},
-      {"exit of its own", [](ChildLink&) -> std::string { std::exit(0); }},
-      {"beyond its budget",
-       [](ChildLink&) -> std::string {
-         // A size the compiler cannot see, so that the allocation is not optimised away.
-         volatile size_t bytes = kBudget * 4;
-         std::vector<char> block(bytes, 1);
-         return std::string(1, block[kBudget]);
-       }},
+      {"abort", Helper("abort")},
+      {"exit of its own", Helper("exit")},
+      {"beyond its budget", Helper("beyond-budget")},
+      {"no such program", {std::string(CHILD_CALL_TEST_HELPER) + "-missing", "alive", kBudget}},
   };
   for (const auto& c : cases) {
     std::string reply = "untouched";
-    EXPECT_FALSE(CallInChild(kBudget, c.work, nullptr, &reply)) << c.what;
+    EXPECT_FALSE(CallProgram(c.argv, nullptr, &reply)) << c.what;
     EXPECT_EQ(reply, "untouched") << c.what;
   }
   std::string reply;
-  EXPECT_TRUE(CallInChild(kBudget, [](ChildLink&) { return std::string("alive"); }, nullptr,
-                          &reply));
+  EXPECT_TRUE(CallProgram(Helper("alive"), nullptr, &reply));
   EXPECT_EQ(reply, "alive");
+}
+
+// A copy of the caller would inherit the guard of a value another thread of the caller is making,
+// and wait for it for ever (so would it any lock such a thread holds: the allocator's of some
+// builds, a library's); the helper is a program of its own and makes its own.
+TEST(CallProgram, AnswersWhileAnotherThreadOfTheCallerHoldsALock) {
+  std::thread maker([] { SlowlyMadeValue(); });
+  // The maker holds the guard for a second; the call comes well within it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string reply;
+  EXPECT_TRUE(CallProgram(Helper("slowly-made"), nullptr, &reply));
+  EXPECT_EQ(reply, "made");
+  maker.join();
 }
 
 }  // namespace

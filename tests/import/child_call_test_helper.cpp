@@ -1,0 +1,34 @@
+// The helper program of child_call_test: child_call_test_helper MODE answers as MODE says.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "import/child_call.h"
+#include "slowly_made_value.h"
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  size_t budget = 0;
+  if (argc != 3 || !ParseByteCount(argv[2], &budget)) return 2;
+  return AnswerCaller(budget, [&](ChildLink& link) -> std::string {
+    if (mode == "reply") {
+      link.Progress(1, 2);
+      const std::vector<unsigned char> bytes(300000, 7);
+      link.SendBulk("about", bytes.data(), bytes.size());
+      link.Progress(2, 2);
+      ReplyWriter out;
+      out.Plain(42).Text("done").PlainVector(std::vector<double>{1.5, 2.5});
+      return out.Take();
+    }
+    if (mode == "abort") std::abort();
+    if (mode == "exit") std::exit(0);
+    if (mode == "beyond-budget") {
+      // A size the compiler cannot see, so that the allocation is not optimised away.
+      volatile size_t bytes = budget * 4;
+      std::vector<char> block(bytes, 1);
+      return std::string(1, block[budget]);
+    }
+    if (mode == "slowly-made") return SlowlyMadeValue();
+    return "alive";
+  });
+}
