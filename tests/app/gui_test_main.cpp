@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hang_report.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   wxSetAssertHandler(FailOnAssert);
+  // Before CTest's limit of 120 s a test: a hang says where it waits.
+  StartHangReport(90);
   const int result = RUN_ALL_TESTS();
   wxTheApp->OnExit();
   wxEntryCleanup();
