@@ -1,11 +1,11 @@
 // Fuzz target: the bytes of one DICOM file, alone in its folder, opened as the window and
 // dorvane-msp open it: its series found (FindDicomSeriesOfPathApart), its geometry from the headers
-// (ReadVolumeGeometry) and its read for marking (ReadVolumeForMarking), each with GDCM in a child
-// process. A read series has the sizes its listing and its geometry announced, finite positive
-// voxel sizes and an affine whose slice step has that length; a refusal has status 2 and one line,
-// also when GDCM ended its child. When the child lived, the same series is read again in this
-// process (FindDicomSeriesOfFile, TryReadDicomSeries), where the sanitizers and the coverage see
-// this system's code, and must agree.
+// (ReadVolumeGeometry) and its read for marking (ReadVolumeForMarking), each with GDCM in the
+// reader program. A read series has the sizes its listing and its geometry announced, finite
+// positive voxel sizes and an affine whose slice step has that length; a refusal has status 2 and
+// one line, also when GDCM ended the reader. When the reader lived, the same series is read again
+// in this process (FindDicomSeriesOfFile, TryReadDicomSeries), where the sanitizers and the
+// coverage see this system's code, and must agree.
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -28,7 +28,7 @@ void CheckRefusal(const ReadStatus& status) {
   FUZZ_CHECK(!status.message.empty() && status.message.find('\n') == std::string::npos);
 }
 
-// The series of `path` read here as far as the children lived through it: found as the child
+// The series of `path` read here as far as the reader lived through it: found as the reader
 // found it (`apart` its status when not `read_too`), and read (`apart` the status of the read for
 // marking) to the same refusal or to a scene of the sizes its listing gave.
 void ReadInThisProcess(const std::string& path, const ReadStatus& apart, bool read_too) {

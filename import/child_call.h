@@ -7,7 +7,7 @@
 //
 // The child runs a program of its own rather than going on in a copy of the caller: the caller
 // has the toolkit's threads, and a copy of a process with threads may find a lock held by a thread
-// it does not have (the allocator's, stdio's) and wait on it for ever.
+// it does not have (a library's own, the allocator's in some builds) and wait on it for ever.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,7 +50,7 @@ int AnswerCaller(size_t memory_budget, const std::function<std::string(ChildLink
 bool ParseByteCount(const char* text, size_t* bytes);
 
 // Bytes in, bytes out: the plain values, strings and vectors of a reply, in this machine's own
-// layout (the child is this very program).
+// layout (the helper is built with its caller, from the same sources).
 class ReplyWriter {
  public:
   template <typename T>

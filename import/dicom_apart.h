@@ -34,7 +34,8 @@ ReadStatus DicomReaderFailed(const std::string& path);
 size_t DicomChildBudget();
 
 // ListDicomSeries, FindDicomSeriesOfPath, and FindDicomSeriesOfPath followed by
-// CheckDicomSeries, each in a child; the same results and refusals, outputs set only on success.
+// CheckDicomSeries, each in the reader program; the same results and refusals, outputs set only
+// on success.
 ReadStatus ListDicomSeriesApart(const std::string& folder, std::vector<DicomSeriesEntry>* series);
 ReadStatus FindDicomSeriesOfPathApart(const std::string& path, DicomSeriesEntry* series,
                                       int* series_in_folder);

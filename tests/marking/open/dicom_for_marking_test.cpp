@@ -231,7 +231,7 @@ TEST_F(DicomForMarkingTest, PointFileLiesBesideTheSeriesFolder) {
 // refused, and this process runs on to read a good series.
 TEST_F(DicomForMarkingTest, FilesThatEndTheDicomReaderAreRefusedAndTheProgramRunsOn) {
   const std::string findings = DORVANE_DICOM_REGRESSIONS;
-  // A small cap keeps the reading child's budget small, so that the declared 775 MB are refused.
+  // A small cap keeps the reader program's budget small, so that the declared 775 MB are refused.
   const size_t saved_limit = AllocationLimitBytes();
   SetAllocationLimitBytes(size_t{16} << 20);
   const struct {
