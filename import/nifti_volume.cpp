@@ -143,7 +143,15 @@ ReadStatus CheckImageLength(const std::string& name, const nifti_image* nim) {
   const std::string image = ImageFileName(nim);
   if (StartsWithGzipMagic(image.c_str())) return ReadStatus::Ok();
   const int64_t have = nifti_get_filesize(image.c_str());
-  const int64_t need = nim->iname_offset + static_cast<int64_t>(nim->nvox) * nim->nbyper;
+  // The volumes beyond the first (dimensions 4 to 7) may declare more bytes than a count can hold.
+  const int64_t offset = nim->iname_offset;
+  const int64_t nvox = nim->nvox;
+  if (offset < 0 || nvox < 0 || nim->nbyper <= 0 ||
+      nvox > (INT64_MAX - offset) / nim->nbyper) {
+    return Refuse(name + " is shorter than its header says (" + std::to_string(have) +
+                  " of more than " + std::to_string(INT64_MAX) + " bytes)");
+  }
+  const int64_t need = offset + nvox * nim->nbyper;
   if (have < need)
     return Refuse(name + " is shorter than its header says (" + std::to_string(have) + " of " +
                   std::to_string(need) + " bytes)");

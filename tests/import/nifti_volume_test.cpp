@@ -311,6 +311,13 @@ TEST_F(NiftiVolumeTest, DamagedCopiesAreEachRefusedForTheirOwnReason) {
   Poke<int16_t>(&unused_zero_dim, 46, 0);  // dim[3]
   cases.push_back({"unused_zero_dim.nii", unused_zero_dim,
                    " has a dimension below 1 in its header (16 x 16 x 0)"});
+  // Four dimensions whose voxels, every volume counted, are more bytes than a count can hold.
+  std::vector<char> countless = nii2;
+  Poke<int64_t>(&countless, 16, 4);              // dim[0]
+  Poke<int64_t>(&countless, 16 + 4 * 8, 1LL << 50);  // dim[4]: 2^62 voxels of 2 bytes
+  cases.push_back({"countless.nii", countless,
+                   " is shorter than its header says (8736 of more than 9223372036854775807 "
+                   "bytes)"});
   std::vector<char> no_dims = nii;
   Poke<int16_t>(&no_dims, 40, 0);  // dim[0]
   cases.push_back({"no_dims.nii", no_dims,
