@@ -1,9 +1,9 @@
 // Opening a DICOM series of 500 files of 512 x 512 signed 16-bit pixels: the window's open
-// (ReadVolumeForMarking of the folder: GDCM in a child process, every header, the placement, the
-// pixels in position order straight into the 8-bit marked volume), and the library's read into
-// an int scene, against GDCM reading the same files' pixels alone, in the same run. Two baselines: GDCM's
-// pixels of each file into one reused buffer (the decoding alone), and into one buffer for the
-// whole series (the least any reader that keeps the volume does).
+// (ReadVolumeForMarking of the folder: GDCM in the reader program, every header, the placement,
+// the pixels in position order straight into the 8-bit marked volume), and the library's read
+// into an int scene, against GDCM reading the same files' pixels alone, in the same run. Two
+// baselines: GDCM's pixels of each file into one reused buffer (the decoding alone), and into one
+// buffer for the whole series (the least any reader that keeps the volume does).
 //   dicom_bench [benchmark options]   speed, then the ratio
 // The series is written into a fresh temporary folder, which is removed at the end.
 #include <benchmark/benchmark.h>
