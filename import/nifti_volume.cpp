@@ -146,8 +146,8 @@ ReadStatus CheckImageLength(const std::string& name, const nifti_image* nim) {
   // The volumes beyond the first (dimensions 4 to 7) may declare more bytes than a count can hold.
   const int64_t offset = nim->iname_offset;
   const int64_t nvox = nim->nvox;
-  if (offset < 0 || nvox < 0 || nim->nbyper <= 0 ||
-      nvox > (INT64_MAX - offset) / nim->nbyper) {
+  // (The open has refused a count below 1 already.)
+  if (offset < 0 || nim->nbyper <= 0 || nvox > (INT64_MAX - offset) / nim->nbyper) {
     return Refuse(name + " is shorter than its header says (" + std::to_string(have) +
                   " of more than " + std::to_string(INT64_MAX) + " bytes)");
   }
