@@ -13,7 +13,12 @@ targets=(read_scene analyze_import fio point_file nifti_read dicom_file)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$PWD
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
   -DDORVANE_FUZZ=ON -DDORVANE_GUI=OFF -DDORVANE_TESTS=OFF -DDORVANE_BENCH=OFF "$@" &&
   cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"; } >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2

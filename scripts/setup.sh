@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libwxgtk3.2-dev
   libnifti2-dev zlib1g-dev
   libgdcm-dev
