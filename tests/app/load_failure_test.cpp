@@ -23,7 +23,7 @@ struct FailureCase {
   const char* name;
   // Writes the damaged file into `folder` and returns the path to open.
   std::function<std::string(const std::string& folder)> write;
-  // The reader's message; "{}" stands for the opened path.
+  // The reader's message; "{}" stands for the opened path, "{folder}" for its folder.
   std::string message;
   size_t allocation_limit = 0;  // lowered for the case when not 0
 };
@@ -89,7 +89,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        [](const std::string& f) {
          return DamagedPair(f, [](AnalyzePair& p) { p.image_extension = "raw"; });
        },
-       "** unable to open .img file."},
+       "** unable to open the image file {folder}/damaged.img: No such file or directory."},
       {"analyze image short",
        [](const std::string& f) {
          return DamagedPair(f, [](AnalyzePair& p) { p.samples.resize(7); });
@@ -111,6 +111,9 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
     const std::string path = c.write(case_folder);
     std::string message = c.message;
     if (message.find("{}") != std::string::npos) message.replace(message.find("{}"), 2, path);
+    if (message.find("{folder}") != std::string::npos) {
+      message.replace(message.find("{folder}"), 8, case_folder);
+    }
     if (c.allocation_limit != 0) SetAllocationLimitBytes(c.allocation_limit);
     frame->LogMemo->Clear();
 
