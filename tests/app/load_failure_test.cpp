@@ -62,7 +62,7 @@ class LoadFailureTest : public LoadedVolumeTest {
 TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
   const FailureCase cases[] = {
       {"missing scn", [](const std::string& f) { return f + "/absent.scn"; },
-       "Error:Cannot open file in ReadScene"},
+       "Cannot open {}: No such file or directory"},
       {"scn of another format",
        [](const std::string& f) { return WriteText(f + "/other.scn", "P5 2 2 255\n"); },
        "Input scene must be SCN"},
