@@ -158,6 +158,7 @@ std::string ReadProposeSettings(const std::map<std::string, std::string>& given,
     for (const Orientation o : {Orientation::kSagittal, Orientation::kAxial, Orientation::kCoronal}) {
       if (*orientation == OrientationName(o)) {
         settings->orientation = o;
+        settings->orientation_given = true;
         known = true;
       }
     }

@@ -14,8 +14,9 @@ struct ProposeSettings {
   int first_row = 0;
   int last_row = 0;
   int slices = kDefaultMarkedSlices;       // --slices N
-  // --orientation, for volumes whose header does not say
+  // --orientation, for volumes whose header does not say; sagittal when not given
   Orientation orientation = Orientation::kSagittal;
+  bool orientation_given = false;
   std::string out_dir;                     // --out DIR; empty: beside each volume
   bool force = false;                      // --force: replace existing point files
 };
