@@ -9,7 +9,7 @@ const char kMspUsage[] =
     "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
     "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
-    "       dorvane-msp --help\n";
+    "       dorvane-msp --help | -h | --version\n";
 
 const char kMspHelp[] =
     "\n"
@@ -152,6 +152,15 @@ std::string ReadProposeSettings(const std::map<std::string, std::string>& given,
       return "--rows takes FIRST:LAST, two row numbers from 0, not \"" + *rows + "\"";
     }
     settings->rows_given = true;
+    const int first = settings->first_row, last = settings->last_row, n = settings->slices;
+    if (!MarkedSlicesDistinct(first, last, n)) {
+      // The nearest range from the same first row, in the direction asked where it fits.
+      const bool down = last < first && first - n - 1 >= 0;
+      const int widest = down ? first - n - 1 : first + n - 1;
+      return "--rows " + *rows + " is too narrow for " + std::to_string(n) +
+             " slices, each of which needs a row of its own; the smallest range that works is " +
+             std::to_string(first) + ":" + std::to_string(widest);
+    }
   }
   if (const std::string* orientation = value("--orientation")) {
     bool known = false;
@@ -174,7 +183,11 @@ std::string ReadProposeSettings(const std::map<std::string, std::string>& given,
 std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* command) {
   *command = MspCommand{};
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return "";
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return "";
+    if (std::strcmp(argv[i], "--version") == 0) {
+      command->kind = MspCommandKind::kVersion;
+      return "";
+    }
   }
   if (argc < 2) return "expected a command, fit, compare, propose or agree";
   const std::string name = argv[1];
@@ -226,6 +239,11 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
     const std::string needs = std::string(option->name) + " needs " + option->needs;
     if (value == nullptr) {
       if (i + 1 == argc) return needs;
+      // The next word is another option, not this one's value (a value that starts with a dash
+      // is given as --option=VALUE).
+      if (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
+        return needs + ", found the option " + argv[i + 1];
+      }
       value = argv[++i];
     }
     if (*value == '\0') return needs;

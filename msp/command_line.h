@@ -6,7 +6,7 @@
 #include "marking/lines/slice_placement.h"
 #include "marking/volume/slice_axes.h"
 
-enum class MspCommandKind { kHelp, kFit, kCompare, kPropose, kAgree };
+enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree };
 
 // What propose is told beyond its volumes.
 struct ProposeSettings {

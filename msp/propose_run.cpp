@@ -1,7 +1,12 @@
 #include "msp/propose_run.h"
 
-#include <chrono>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "import/volume_kind.h"
 #include "marking/files/safe_file_write.h"
 #include "marking/lines/proposal_samples.h"
 #include "marking/lines/proposed_lines.h"
@@ -70,6 +75,15 @@ double KeptPlaneSimilarity(const MarkedVolume& volume, const double normal[3], d
                                 normal, offset);
 }
 
+// Why `path`, of no kind a reader takes, is not proposed on.
+std::string NotAVolume(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    return "a folder without a DICOM series in it, the only volume a folder can hold";
+  }
+  return "not a volume this command reads (.scn, .hdr, .nii, .nii.gz, a DICOM file or folder)";
+}
+
 // A reader's message, preceded by the volume's path unless it names the volume already.
 std::string NamingTheVolume(const std::string& path, const std::string& message) {
   return message.find(path) == std::string::npos ? path + ": " + message : message;
@@ -95,6 +109,10 @@ class ProposeRun {
   void Volume(const std::string& path) {
     VolumeProposal p;
     p.volume = path;
+    // No point file is named after what is no volume (a plain folder would give "_msp.txt").
+    if (VolumeKindOf(path) == VolumeKind::kUnknown) {
+      return Refused(&p, {kVolumeRefused, path + ": " + NotAVolume(path) + "; nothing written"});
+    }
     p.point_file = PointFileDestination(path, settings_.out_dir);
     // A marking made by hand is worth more than a proposal: an existing file is not even read.
     if (!settings_.force && IdentifyFile(p.point_file).exists) {
@@ -244,7 +262,12 @@ class ProposeRun {
 }  // namespace
 
 int RunPropose(const MspCommand& command, CommandOutput& output) {
-  const DestinationClash clash = FindDestinationClash(command.files, command.propose.out_dir);
+  // Only volumes have point files that could clash; the others are refused one by one below.
+  std::vector<std::string> volumes;
+  for (const std::string& path : command.files) {
+    if (VolumeKindOf(path) != VolumeKind::kUnknown) volumes.push_back(path);
+  }
+  const DestinationClash clash = FindDestinationClash(volumes, command.propose.out_dir);
   if (!clash.first.empty()) {
     output.Fail({kMspWrongArguments, clash.first + " and " + clash.second + " would both write " +
                                          clash.destination + "; nothing written"});

@@ -76,7 +76,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        [](const std::string& f) { return WriteText(f + "/huge.scn", "SCN 200 200 40 1 1 1 8\n"); },
        "Error:Cannot allocate memory space in CreateMarkedVolume", 1u << 20},
       {"missing analyze header", [](const std::string& f) { return f + "/absent.hdr"; },
-       "** unable to open {} for reading."},
+       "** unable to open {} for reading: No such file or directory."},
       {"analyze header of another format",
        [](const std::string& f) {
          return DamagedPair(f, [](AnalyzePair& p) { p.sizeof_hdr = 1; });

@@ -164,7 +164,8 @@ TEST_F(AnalyzeFailureTest, FailureLeavesAnEarlierOutputAsItWas) {
 TEST_F(AnalyzeFailureTest, MissingFilesAreNamedInTheirMessages) {
   const std::string missing = dir_ + "/absent.hdr";
   EXPECT_EXIT(read_analyze(missing.c_str(), out_.c_str(), 16), ExitedWithCode(2),
-              ::testing::Eq("** unable to open " + missing + " for reading.\n"));
+              ::testing::Eq("** unable to open " + missing +
+                            " for reading: No such file or directory.\n"));
 
   // The image file is looked for before the output is opened.
   AnalyzePair lonely = GoodPair();
