@@ -1,5 +1,6 @@
 #include "msp/command_line.h"
 
+#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -241,8 +242,9 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
       if (i + 1 == argc) return needs;
       // The next word is another option, not this one's value (a value that starts with a dash
       // is given as --option=VALUE).
-      if (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0') {
-        return needs + ", found the option " + argv[i + 1];
+      const char* next = argv[i + 1];
+      if (next[0] == '-' && (next[1] == '-' || std::isalpha(static_cast<unsigned char>(next[1])))) {
+        return needs + ", found the option " + next;
       }
       value = argv[++i];
     }

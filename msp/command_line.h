@@ -16,9 +16,9 @@ struct ProposeSettings {
   int slices = kDefaultMarkedSlices;       // --slices N
   // --orientation, for volumes whose header does not say; sagittal when not given
   Orientation orientation = Orientation::kSagittal;
-  bool orientation_given = false;
   std::string out_dir;                     // --out DIR; empty: beside each volume
   bool force = false;                      // --force: replace existing point files
+  bool orientation_given = false;          // --orientation was given
 };
 
 struct MspCommand {

@@ -74,7 +74,8 @@ std::string ProposalCsvHeader() {
 std::string ProposalCsvLine(const VolumeProposal& p) {
   const bool written = p.result == ProposalResult::kWritten;
   std::string out = CsvField(p.volume) + "," + CsvField(p.point_file) + "," + ResultName(p.result);
-  out += "," + (p.range.slices > 0 ? std::to_string(p.range.slices) : std::string());
+  const bool plane = written || p.has_plane;
+  out += "," + (plane ? std::to_string(p.range.slices) : std::string());
   if (written || p.has_rows) {
     out += "," + std::to_string(p.range.first_row) + "," + std::to_string(p.range.last_row);
   } else {
@@ -85,7 +86,6 @@ std::string ProposalCsvLine(const VolumeProposal& p) {
   } else {
     out += ",,";
   }
-  const bool plane = written || p.has_plane;
   out += PlaneCsv(p.in_voxels, plane) + PlaneCsv(p.in_millimetres, plane && p.has_millimetres) +
          PlaneCsv(p.in_scanner, plane && p.has_scanner);
   out += "," + (written ? CsvNumber(p.seconds) : std::string());

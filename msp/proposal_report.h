@@ -24,7 +24,7 @@ struct VolumeProposal {
   bool has_plane = false;       // in_voxels (and the others as their flags say) are known
   bool has_rows = false;        // range.first_row and range.last_row are known
   bool has_similarity = false;  // proposal.similarity is known
-  MarkedRange range = {0, 0, 0};  // range.slices is known when above 0
+  MarkedRange range = {0, 0, 0};  // range.slices goes with the plane
   // How the marked axes were chosen when the header did not say, e.g. "sagittal (--orientation)"
   std::string orientation;
   // The orientation marked along, for the CSV: "sagittal", "axial" or "coronal", and where it
