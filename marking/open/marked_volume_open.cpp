@@ -158,3 +158,8 @@ ReadStatus ReadMarkedAnalyze(const char* hdr_path, MarkedVolume** volume,
   if (status.ok()) SetVoxelSizes(*volume, header.pixdim[0], header.pixdim[1], header.pixdim[2]);
   return status;
 }
+
+ReadStatus ReadMarkedAnalyze(const char* hdr_path, MarkedVolume** volume,
+                             const ReadProgress& progress) {
+  return ReadMarkedAnalyze(hdr_path, volume, progress, nullptr);
+}

@@ -19,4 +19,6 @@ ReadStatus ReadMarkedScene(const char* path, MarkedVolume** volume, const ReadPr
 // On failure *volume is null and the status is the conversion's (2, 3 or 4 with its "** ..."
 // line).
 ReadStatus ReadMarkedAnalyze(const char* hdr_path, MarkedVolume** volume,
-                             const ReadProgress& progress, ValueMapping* values = nullptr);
+                             const ReadProgress& progress, ValueMapping* values);
+ReadStatus ReadMarkedAnalyze(const char* hdr_path, MarkedVolume** volume,
+                             const ReadProgress& progress);
