@@ -34,7 +34,7 @@ const char kMspHelp[] =
     "         mean distance, and the volumes that only some folders marked.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
-    "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair\n"
+    "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair, or a DICOM file or folder\n"
     "--pairs LIST     more pairs, one a line: FIRST SECOND [VOLUME], separated by a tab, a comma\n"
     "                 or spaces; blank lines and lines starting with # are skipped; a VOLUME\n"
     "                 there is used for that pair instead of --volume\n"
@@ -44,7 +44,7 @@ const char kMspHelp[] =
     "--rows F:L       propose: from row F to row L of the range dialog's preview (each a slice);\n"
     "                 by default a quarter and half of the way down, as the dialog starts\n"
     "--orientation O  propose: how volumes whose header does not say were acquired (sagittal by\n"
-    "                 default, axial or coronal)\n"
+    "                 default, axial or coronal); the report and the CSV say when it was assumed\n"
     "--out DIR        propose: write the point files under DIR, keeping the relative paths of the\n"
     "                 volumes as given (an absolute path, or one leading out with .., by its "
     "name)\n"
@@ -53,11 +53,17 @@ const char kMspHelp[] =
     "                 --volume reads;"
     " by default the study X of a folder X/derivatives/NAME\n"
     "\n"
-    "Exit status: 0 all reported; 1 wrong arguments; 2 a point file or the pair list unreadable\n"
-    "or malformed, or points that define no plane, or (propose) no midline found in a volume (the\n"
-    "others are still reported), or (agree) a folder unreadable or no volume in two folders; 3 a\n"
-    "volume unreadable or without usable voxel sizes; 4 the output could not be written; 5\n"
-    "(propose) nothing failed but an existing point file was kept.\n";
+    "An option's value is the next word unless that is an option too; give a value that starts\n"
+    "with a dash as --option=VALUE. Wrong arguments are told in one line, then these usage lines.\n"
+    "\n"
+    "Exit status: 0 all reported; 1 wrong arguments; 2 a point file or the pair list unreadable,\n"
+    "a point file or a line of the pair list malformed (the other pairs are still compared), or\n"
+    "points that define no plane or lie outside the volume, or (propose) no midline found in a\n"
+    "volume (the others are still reported), or (agree) a folder or point file not read or no\n"
+    "point file in two of the folders; 3 a volume unreadable, shorter than its header says or of\n"
+    "a kind not read, or (fit, compare, agree) without usable voxel sizes (propose takes such\n"
+    "voxels as 1 mm cubes, as the window does); 4 the output could not be written; 5 (propose)\n"
+    "nothing failed but an existing point file was kept.\n";
 
 namespace {
 
