@@ -40,12 +40,12 @@ table=$(cat <<EOF
 0||  orientation: axial (--orientation)|msp propose samples/axial.hdr --orientation axial --out o2
 1|dorvane-msp: --out needs a folder, found the option --force||msp propose samples/sagittal.scn --out --force
 1|dorvane-msp: --volume needs a file, found the option --csv||msp fit a_msp.txt --volume --csv
-1|dorvane-msp: --pairs needs a file, found the option -h||msp compare --pairs -h
+1|dorvane-msp: --pairs needs a file, found the option -x||msp compare --pairs -x
 1|dorvane-msp: --rows 10:10 is too narrow for 5 slices, each of which needs a row of its own; the smallest range that works is 10:14||msp propose samples/sagittal.scn --rows 10:10
 1|dorvane-msp: --rows 30:28 is too narrow for 3 slices, each of which needs a row of its own; the smallest range that works is 30:26||msp propose samples/sagittal.scn --slices 3 --rows 30:28
 3|dorvane-msp: Cannot open missing.scn: No such file or directory||msp propose missing.scn
 3|dorvane-msp: Cannot open missing.nii.gz: No such file or directory||msp propose missing.nii.gz
-3|dorvane-msp: missing.hdr: ** unable to open missing.hdr for reading: No such file or directory.||msp propose missing.hdr
+3|dorvane-msp: ** unable to open missing.hdr for reading: No such file or directory.||msp propose missing.hdr
 3|dorvane-msp: lone.hdr: ** unable to open the image file lone.img: No such file or directory.||msp propose lone.hdr
 3|dorvane-msp: text.nii has no readable NIfTI header||msp propose text.nii
 3|dorvane-msp: folder: a folder without a DICOM series in it, the only volume a folder can hold; nothing written|folder,,refused,,,,,,,,,,,,,,,,,,,"folder: a folder without a DICOM series in it, the only volume a folder can hold; nothing written",,|msp propose folder --csv
