@@ -245,12 +245,20 @@ ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_p
   FileReplacement replacement;
   std::string problem;
   File out(in_place ? nullptr : std::fopen(out_path, "wb"));
+  int open_error = errno;
   if (in_place && replacement.Begin(target, ReplaceOptions(), &problem)) {
     const int fd = dup(replacement.fd());
     out.reset(fd < 0 ? nullptr : fdopen(fd, "wb"));
+    open_error = errno;
     if (!out && fd >= 0) close(fd);
+  } else if (in_place) {
+    // The replacement's message ends in the system's reason.
+    problem = problem.substr(problem.rfind(": ") + 2);
   }
-  if (!out) return ImportFailed(2, "** unable to open %s for writing.", out_path);
+  if (!out) {
+    return ImportFailed(2, "** unable to open %s for writing: %s.", out_path,
+                        problem.empty() ? std::strerror(open_error) : problem.c_str());
+  }
 
   if (std::fprintf(out.get(), "SCN\n%d %d %d\n%.4f %.4f %.4f\n%d\n", header.dim[1], header.dim[2],
                    header.dim[3], header.pixdim[0], header.pixdim[1], header.pixdim[2], bits) < 0) {

@@ -114,7 +114,7 @@ class ProposeRun {
       return Refused(&p, {kVolumeRefused, path + ": " + NotAVolume(path) + "; nothing written"});
     }
     p.point_file = PointFileDestination(path, settings_.out_dir);
-    // A marking made by hand is worth more than a proposal: an existing file is not even read.
+    // A marking made by hand is worth more than a proposal: an existing file is never replaced.
     if (!settings_.force && IdentifyFile(p.point_file).exists) {
       if (csv_) DescribeKept(&p);
       return Kept(&p);

@@ -71,9 +71,18 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        "Error:Invalid dimensions in SCN header in ReadScene"},
       {"scn that is a fifo", [](const std::string& f) { return Fifo(f + "/pipe.scn"); },
        "Error:Not a regular file in ReadScene"},
+      // 18 header bytes and 10 of the 64 samples: refused as propose refuses it, not shown black.
+      {"scn cut short",
+       [](const std::string& f) {
+         return WriteText(f + "/cut.scn", "SCN 4 4 4 1 1 1 8\n" + std::string(10, 'x'));
+       },
+       "{} is shorter than its header says (28 of 82 bytes)"},
       // 200 x 200 x 40 voxels are 1.6 MB at a byte each, beyond the 1 MiB limit of the case.
       {"scn beyond the allocation limit",
-       [](const std::string& f) { return WriteText(f + "/huge.scn", "SCN 200 200 40 1 1 1 8\n"); },
+       [](const std::string& f) {
+         return WriteText(f + "/huge.scn",
+                          "SCN 200 200 40 1 1 1 8\n" + std::string(200 * 200 * 40, '\0'));
+       },
        "Error:Cannot allocate memory space in CreateMarkedVolume", 1u << 20},
       {"missing analyze header", [](const std::string& f) { return f + "/absent.hdr"; },
        "** unable to open {} for reading: No such file or directory."},

@@ -178,7 +178,8 @@ TEST_F(AnalyzeFailureTest, MissingFilesAreNamedInTheirMessages) {
 
   const std::string good = WriteAnalyzePair(dir_, "good", GoodPair());
   EXPECT_EXIT(read_analyze(good.c_str(), unwritable.c_str(), 16), ExitedWithCode(2),
-              ::testing::Eq("** unable to open " + unwritable + " for writing.\n"));
+              ::testing::Eq("** unable to open " + unwritable +
+                            " for writing: No such file or directory.\n"));
 }
 
 TEST_F(AnalyzeFailureTest, FullDiskIsAWriteError) {
