@@ -34,6 +34,7 @@ table=$(cat <<EOF
 0|||msp propose samples/float_axial.hdr --orientation axial --out o
 0||  note:        Values 0 to 1 shown as 0 to 32767|msp propose samples/float_head.nii --orientation axial --out o
 3|dorvane-msp: cut.scn is shorter than its header says ($((scn_bytes - 1000)) of $scn_bytes bytes)||msp propose cut.scn --out o
+3|dorvane-msp: cut.scn is shorter than its header says ($((scn_bytes - 1000)) of $scn_bytes bytes)||msp fit marked/samples/sagittal_msp.txt --volume cut.scn
 0||  note:        the volume's voxel sizes are not all above 0; its voxels were taken as 1 mm cubes|msp propose samples/flat_voxels.scn --out o
 0||  millimetres: none, the voxel sizes are not all positive numbers|msp propose samples/negative_voxels.scn --out o
 0||  orientation: sagittal (default: the header does not say)|msp propose samples/axial.hdr --out o
