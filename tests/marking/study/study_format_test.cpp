@@ -212,6 +212,31 @@ TEST(SidecarTest, RoundTripKeepsEveryField) {
   EXPECT_TRUE(back.proposal);
 }
 
+// Text from outside (a rater's name, a path) is escaped where JSON needs it, written as it is
+// elsewhere, and read back as it was.
+TEST(SidecarTest, AwkwardTextIsEscapedAndComesBackAsWritten) {
+  const std::pair<std::string, const char*> awkward[] = {
+      {"a\"b\\c\td\x01/é", R"("a\"b\\c\td\u0001/é")"},
+      {"/data/\"quoted\"/head.nii", R"("/data/\"quoted\"/head.nii")"},
+      {"C:\\scans\\head.nii", R"("C:\\scans\\head.nii")"},
+      {"tab\there\nnew line\r", R"("tab\there\nnew line\r")"},
+      {std::string("nul\0byte and \x1f", 14), R"("nul\u0000byte and \u001f")"},
+      {"Müller/頭部/😀.nii.gz", R"("Müller/頭部/😀.nii.gz")"},
+      {"", R"("")"},
+  };
+  for (const auto& c : awkward) {
+    MarkingSidecar s = ExampleSidecar();
+    s.rater = c.first;
+    const std::string text = FormatSidecar(s);
+    EXPECT_NE(text.find(std::string("\n  \"Rater\": ") + c.second + ",\n"), std::string::npos)
+        << text;
+    MarkingSidecar back;
+    std::string error;
+    ASSERT_TRUE(ParseSidecar(text, &back, &error)) << error << "\n" << text;
+    EXPECT_EQ(back.rater, c.first);
+  }
+}
+
 TEST(SidecarTest, AFieldMissingOrOfTheWrongKindIsNamed) {
   std::string text = FormatSidecar(ExampleSidecar());
   const std::pair<std::string, std::string> damages[] = {
