@@ -12,8 +12,8 @@
 #include "marking/files/safe_file_write.h"
 #include "marking/study/derivatives_layout.h"
 #include "marking/study/dorvane_version.h"
-#include "marking/study/json_value.h"
 #include "marking/study/rater_id.h"
+#include "marking/study/study_json.h"
 #include "marking/study/study_marks.h"
 #include "marking/study/study_volumes.h"
 
@@ -173,14 +173,14 @@ TEST_F(StudyFolderTest, EachRaterSeesOnlyTheirOwnMarks) {
   // The first save made the rater folder a BIDS derivative dataset.
   std::ifstream in(root + "/derivatives/dorvane-alice/dataset_description.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  JsonValue description;
+  StudyJson description;
   std::string error;
-  ASSERT_TRUE(ParseJson(text, &description, &error)) << error;
-  EXPECT_EQ(description.Find("DatasetType")->text, "derivative");
-  EXPECT_FALSE(description.Find("BIDSVersion")->text.empty());
-  const JsonValue& generated_by = description.Find("GeneratedBy")->items.at(0);
-  EXPECT_EQ(generated_by.Find("Name")->text, "Dorvane");
-  EXPECT_FALSE(generated_by.Find("Version")->text.empty());
+  ASSERT_TRUE(ParseStudyJson(text, &description, &error)) << error;
+  EXPECT_EQ(description.value("DatasetType", ""), "derivative");
+  EXPECT_FALSE(description.value("BIDSVersion", "").empty());
+  const StudyJson& generated_by = description.at("GeneratedBy").at(0);
+  EXPECT_EQ(generated_by.value("Name", ""), "Dorvane");
+  EXPECT_FALSE(generated_by.value("Version", "").empty());
 
   // A point file some other tool left there, without a sidecar, counts as marked.
   fs::remove(root + "/derivatives/dorvane-bob/sub-03/anat/sub-03_T1w_msp.json");
