@@ -64,7 +64,8 @@ bool HashFileInto(const std::string& path, Sha256Digest* digest, std::string* er
   }
   std::vector<char> piece(1 << 20);
   size_t got = 0;
-  while ((got = std::fread(piece.data(), 1, piece.size(), file)) > 0) digest->Add(piece.data(), got);
+  while ((got = std::fread(piece.data(), 1, piece.size(), file)) > 0)
+    digest->Add(piece.data(), got);
   const bool failed = std::ferror(file) != 0;
   const int reason = errno;
   std::fclose(file);

@@ -3,9 +3,8 @@
 // members kept in the order they were added, laid out as these files have always been (two spaces
 // a level, a list of numbers or words on one line) and read strictly, refusing rather than
 // guessing.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 // A JSON value whose object members keep the order in which they were added.
 using StudyJson = nlohmann::ordered_json;

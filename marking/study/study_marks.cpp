@@ -7,8 +7,8 @@
 
 #include "marking/files/safe_file_write.h"
 #include "marking/study/dorvane_version.h"
-#include "marking/study/study_json.h"
 #include "marking/study/sha256.h"
+#include "marking/study/study_json.h"
 
 namespace {
 
