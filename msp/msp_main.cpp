@@ -1,9 +1,10 @@
 // dorvane-msp: the plane of a saved marking in voxels and millimetres, two markings compared,
 // and the automatic proposal written as point files, from the command line. Exit statuses in
-// msp_run.h and the README.
+// exit_status.h and the README.
 #include <cstdio>
 
 #include "msp/command_line.h"
+#include "msp/exit_status.h"
 #include "msp/msp_run.h"
 
 int main(int argc, char** argv) {
