@@ -1,6 +1,7 @@
 #include "marking/study/study_json.h"
 
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
