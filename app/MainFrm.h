@@ -35,7 +35,7 @@
 #include "marking/open/volume_for_marking.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/files/safe_file_write.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "marking/lines/unsaved_marks.h"
 #include "marking/study/study_session.h"
 #include "imagecore/read_status.h"

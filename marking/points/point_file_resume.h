@@ -7,7 +7,7 @@
 
 #include "marking/points/point_file_read.h"
 #include "marking/volume/slice_axes.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "imagecore/read_status.h"
 
 // Checks `lines` (parsed from the point file `name`) against a volume stored with the sizes
