@@ -28,6 +28,8 @@ void MainFrm::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // A close that could not ask (the session ending) keeps unsaved marks for the next start.
+  if (!event.CanVeto()) KeepMarksNow();
   SaveWindowPlace();
   Destroy();
 }
