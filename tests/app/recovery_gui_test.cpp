@@ -5,6 +5,7 @@
 // volume that changed since are said and set aside, never applied.
 #include <wx/filedlg.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,7 +145,10 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_TRUE(SameMarks(lost_lines, frame->lines, number_of_slices));
   EXPECT_TRUE(frame->HasUnsavedMarks()) << "restored marks are not saved yet";
-  EXPECT_EQ(LastLogLine().BeforeFirst(':'), wxT("Unsaved marks restored"));
+  const std::vector<wxString> log = LogLines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const wxString& line) {
+    return line.StartsWith(wxT("Unsaved marks restored: 5 slices kept on "));
+  }));
   // Leaving them asks first; staying keeps them.
   wxTEST_DIALOG(ASSERT_TRUE(Press('l')), ExpectSaveQuestion(wxID_CANCEL, wxT("before opening another volume")));
   ASSERT_EQ(frame->loaded, 1);
