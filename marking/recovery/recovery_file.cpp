@@ -18,7 +18,6 @@
 namespace {
 
 constexpr char kFirstLine[] = "Dorvane recovery 1";
-constexpr int kHeaderLines = 6;  // the lines before the point text
 // The last line: a file cut anywhere lacks it, even one cut inside a number of the marks.
 constexpr char kLastLine[] = "end\n";
 
@@ -201,7 +200,6 @@ std::string FormatRecovery(const RecoveryRecord& r) {
   text += "stored " + std::to_string(r.stored.size[0]) + " " + std::to_string(r.stored.size[1]) +
           " " + std::to_string(r.stored.size[2]) + "\n";
   text += "made " + std::to_string(r.made) + "\n";
-  static_assert(kHeaderLines == 6, "the header above has six lines");
   return text + r.point_text + kLastLine;
 }
 

@@ -1,7 +1,6 @@
 #include "marking/study/marking_lock.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "marking/study/derivatives_layout.h"
 #include "marking/study/sha256.h"
 
 namespace {
@@ -41,17 +41,6 @@ int ReadLock(const std::string& path, LockHolder* holder) {
   std::ostringstream text;
   text << in.rdbuf();
   return ParseLock(text.str(), holder) ? 1 : 0;
-}
-
-bool MakeFolders(const std::string& folder, std::string* error) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      *error = "Cannot lock in " + folder + ": " + std::strerror(errno);
-      return false;
-    }
-    if (slash == std::string::npos) return true;
-  }
 }
 
 // Writes `text` whole to the new file `path`, flushed to disk.
@@ -131,9 +120,11 @@ bool HolderIsGone(const LockHolder& holder) {
 
 LockOutcome TakeMarkingLock(const std::string& lock_path, const LockHolder& me, LockHolder* holder,
                             std::string* error) {
-  const size_t slash = lock_path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(lock_path.substr(0, slash), error))
+  const std::string folders = CreateParentFolders(lock_path);
+  if (!folders.empty()) {
+    *error = "Cannot lock " + lock_path + ": " + folders;
     return LockOutcome::kFailed;
+  }
   const std::string aside = lock_path + "." + me.token + ".new";
   if (!WriteNewFile(aside, FormatLock(me), error)) return LockOutcome::kFailed;
   if (link(aside.c_str(), lock_path.c_str()) == 0) {

@@ -133,7 +133,8 @@ TEST_F(MarkingLockTest, AFolderThatCannotBeWrittenIsSaid) {
   LockHolder holder;
   std::string error;
   EXPECT_EQ(TakeMarkingLock(lock, OtherWindow(), &holder, &error), LockOutcome::kFailed);
-  EXPECT_EQ(error, "Cannot lock in " + dir_ + "/file/dorvane-alice/.locks: Not a directory");
+  EXPECT_EQ(error, "Cannot lock " + lock + ": cannot create " + dir_ +
+                       "/file/dorvane-alice/.locks: Not a directory");
 }
 
 TEST(LockTextTest, ReadsBackWhatItWritesAndNothingElse) {
