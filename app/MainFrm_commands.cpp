@@ -43,6 +43,7 @@ void MainFrm::MainFrmActivate(wxActivateEvent& WXUNUSED(event)) {}
 void MainFrm::ExitClick(wxCommandEvent& WXUNUSED(event)) {
   if (!MayDiscardMarks(wxT("before exiting"))) return;
   SaveWindowPlace();
+  ReleaseStudyLock();  // no destructor runs
   std::exit(0);
 }
 
