@@ -1,7 +1,7 @@
 // Unsaved marks kept against a crash, through the real window and real keys: every kind of change
 // is kept within about a second; a window that dies unsaved is followed by one that offers the
 // marks back, restores them as unsaved marks and saves them to the bytes the lost window would
-// have saved; No throws them away; a save or a Discard leaves nothing to offer; marks kept for a
+// have saved; No throws them away, Escape keeps them for the next open; a save or a Discard leaves nothing to offer; marks kept for a
 // volume that changed since are said and set aside, never applied.
 #include <wx/filedlg.h>
 
@@ -171,10 +171,14 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
   EXPECT_EQ(frame->loaded, 1);
 }
 
-TEST_F(RecoveryGuiTest, NoAndDiscardThrowTheKeptMarksAway) {
+TEST_F(RecoveryGuiTest, NoAndDiscardThrowTheKeptMarksAwayEscapeKeepsThem) {
   OpenVolume(volume, Acquired::kSagittal, kDefaultRange);
   ASSERT_TRUE(Press('a', wxMOD_NONE, 2));
   ASSERT_TRUE(KeptAsShown());
+  // Escape or the box's close button: offered again next time.
+  Restart();
+  OpenOffered(wxID_CANCEL);
+  EXPECT_TRUE(std::filesystem::exists(Kept()));
   Restart();
   OpenOffered(wxID_NO);
   EXPECT_FALSE(std::filesystem::exists(Kept()));
