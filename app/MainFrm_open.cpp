@@ -2,7 +2,8 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "app/BasicDialog.h"
 #include "app/MainFrm.h"
@@ -10,6 +11,7 @@
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
 #include "marking/lines/slice_placement.h"
+#include "marking/points/point_file_resume.h"
 #include "marking/volume/slice_set.h"
 
 void MainFrm::ReleaseVolume() {
@@ -99,11 +101,17 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   StartHistory(resumed);
   if (restored) {
     // Restored marks were never saved: until they are, leaving them asks first. They count as
-    // changed from where an open places lines on their slices.
-    SliceLine placed[kMaxMarkedSlices];
-    std::copy(lines, lines + number_of_slices, placed);
-    CentreLines(placed, number_of_slices, scn->zsize, scn->xsize);
-    saved_marks.Remember(placed, number_of_slices);
+    // changed from the point file's marks, or without one from where an open places lines on
+    // their slices.
+    std::vector<SliceLine> saved;
+    std::error_code not_there;
+    // Only a regular file: a FIFO of that name would block the read.
+    if (!std::filesystem::is_regular_file(MarksFile(), not_there) ||
+        !ReadMarkingToResume(MarksFile(), scn->axes, scn->stored, &saved).ok()) {
+      saved.assign(lines, lines + number_of_slices);
+      CentreLines(saved.data(), number_of_slices, scn->zsize, scn->xsize);
+    }
+    saved_marks.Remember(saved.data(), static_cast<int>(saved.size()));
   }
 
   WxStatusBar1->SetStatusText(read_only ? wxT("Volume loaded read-only") : wxT("Volume loaded"), 0);

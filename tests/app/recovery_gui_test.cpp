@@ -1,8 +1,9 @@
 // Unsaved marks kept against a crash, through the real window and real keys: every kind of change
 // is kept within about a second; a window that dies unsaved is followed by one that offers the
 // marks back, restores them as unsaved marks and saves them to the bytes the lost window would
-// have saved; No throws them away, Escape keeps them for the next open; a save or a Discard leaves nothing to offer; marks kept for a
-// volume that changed since are said and set aside, never applied.
+// have saved; No throws them away, Escape keeps them for the next open; a save or a Discard
+// leaves nothing to offer; marks kept for a volume that changed since are said and set aside,
+// never applied.
 #include <wx/filedlg.h>
 
 #include <algorithm>
@@ -115,26 +116,34 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
   const struct {
     const char* change;
     std::function<void()> make;
+    bool kept;  // false: nothing is kept after it
   } changes[] = {
-      {"a key", [&] { ASSERT_TRUE(Press('s', wxMOD_NONE, 3)); }},
+      {"a key", [&] { ASSERT_TRUE(Press('s', wxMOD_NONE, 3)); }, true},
+      {"a save", [&] { wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox()); }, false},
       {"the next slice's keys", [&] {
          ASSERT_TRUE(Press(WXK_RIGHT));
-         ASSERT_TRUE(Press('Z', wxMOD_NONE, 2));
-       }},
-      {"undo", [&] { ASSERT_TRUE(PressCtrl('z')); }},
-      {"redo", [&] { ASSERT_TRUE(PressCtrl('y')); }},
-      {"G", [&] { ASSERT_TRUE(Press('g')); }},
+         ASSERT_TRUE(Press('Z'));
+       },
+       true},
+      {"undo", [&] { ASSERT_TRUE(PressCtrl('z')); }, false},  // back to the saved marks
+      {"redo", [&] { ASSERT_TRUE(PressCtrl('y')); }, true},
+      {"G", [&] { ASSERT_TRUE(Press('g')); }, true},
       {"a slice number", [&] {
          frame->WxSpinCtrl1->SetValue(frame->lines[frame->active_slice].slice + 2);
          wxSpinEvent spin(wxEVT_SPINCTRL, MainFrm::ID_WXSPINCTRL1);
          frame->GetEventHandler()->ProcessEvent(spin);
-       }},
-      {"a key after all", [&] { ASSERT_TRUE(Press('x')); }},
+       },
+       true},
+      {"a key after all", [&] { ASSERT_TRUE(Press('x')); }, true},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.change);
     c.make();
-    EXPECT_TRUE(KeptAsShown());
+    if (c.kept) {
+      EXPECT_TRUE(KeptAsShown());
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(Kept()); }, 3.0));
+    }
   }
   ASSERT_TRUE(frame->HasUnsavedMarks());
   const std::string lost = MarksAsSaved();
