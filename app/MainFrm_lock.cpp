@@ -34,20 +34,20 @@ bool MainFrm::TakeStudyLock() {
       wxDateTime(static_cast<time_t>(holder.since)).Format(wxT("%Y-%m-%d at %H:%M:%S"));
   wxMessageDialog question(
       this,
-      WrapForBox(volume_path + wxT(" is being marked by ") + wxString::FromUTF8(study->place.rater) +
-                 wxT(" in another window: on ") + wxString::FromUTF8(holder.host) +
-                 wxString::Format(wxT(", process %lld, since "),
-                                  static_cast<long long>(holder.process)) +
-                 since + wxT(".\n\nOpen it read-only? Its marks cannot be saved from here.")),
+      WrapForBox(
+          volume_path + wxT(" is being marked by ") + wxString::FromUTF8(study->place.rater) +
+          wxT(" in another window: on ") + wxString::FromUTF8(holder.host) +
+          wxString::Format(wxT(", process %lld, since "), static_cast<long long>(holder.process)) +
+          since + wxT(".\n\nOpen it read-only? Its marks cannot be saved from here.")),
       wxT("Volume In Use"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
   question.SetYesNoLabels(wxT("Open &Read-Only"), wxT("&Cancel"));
   const bool open_read_only = question.ShowModal() == wxID_YES;
   SetFocus();
   if (!open_read_only) return false;
   read_only = true;
-  LogMemo->AppendText(wxT("Opened read-only: held by ") + wxString::FromUTF8(holder.host) +
-                      wxString::Format(wxT(", process %lld\n"),
-                                       static_cast<long long>(holder.process)));
+  LogMemo->AppendText(
+      wxT("Opened read-only: held by ") + wxString::FromUTF8(holder.host) +
+      wxString::Format(wxT(", process %lld\n"), static_cast<long long>(holder.process)));
   return true;
 }
 

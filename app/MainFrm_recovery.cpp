@@ -100,9 +100,9 @@ bool MainFrm::RestoreKeptMarks() {
   if (!status.ok()) {
     std::string error;
     const std::string aside = SetRecoveryAside(path, &error);
-    const wxString where = aside.empty() ? wxString::FromUTF8(error)
-                                         : wxT("They were set aside in ") +
-                                               wxString::FromUTF8(aside) + wxT(".");
+    const wxString where =
+        aside.empty() ? wxString::FromUTF8(error)
+                      : wxT("They were set aside in ") + wxString::FromUTF8(aside) + wxT(".");
     ShowMessageBox(WrapForBox(wxT("Unsaved marks were kept for ") + volume +
                               wxT(", but they do not fit it any more and are not shown:\n") +
                               wxString::FromUTF8(status.message) + wxT("\n\n") + where),

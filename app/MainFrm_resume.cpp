@@ -41,10 +41,10 @@ bool MainFrm::ResumeSavedMarks() {
                         wxT("\n"));
     return false;
   }
-  ShowResumedLines(saved, fitting, mappings, answers,
-                   wxString::Format(wxT("Saved marks shown: %d slices from "),
-                                    static_cast<int>(saved.size())) +
-                       shown);
+  ShowResumedLines(
+      saved, fitting, mappings, answers,
+      wxString::Format(wxT("Saved marks shown: %d slices from "), static_cast<int>(saved.size())) +
+          shown);
   return true;
 }
 

@@ -90,7 +90,8 @@ class RecoveryParser {
         n[2] < 1 || n[0] > INT32_MAX || n[1] > INT32_MAX || n[2] > INT32_MAX)
       return Refuse("expected \"stored X Y Z\" with sizes of at least 1");
     for (int i = 0; i < 3; ++i) r.stored.size[i] = static_cast<int>(n[i]);
-    if (!Field("made", &value) || !ParseNumbers(value, 1, n)) return Refuse("expected \"made SECONDS\"");
+    if (!Field("made", &value) || !ParseNumbers(value, 1, n))
+      return Refuse("expected \"made SECONDS\"");
     r.made = n[0];
     const std::string last = kLastLine;
     if (text_.size() < pos_ + last.size() ||
@@ -126,14 +127,13 @@ class RecoveryParser {
   }
 
   ReadStatus Refuse(const std::string& why) const {
-    return ReadStatus::Failed(kRecoveryRefused,
-                              name_ + ":" + std::to_string(line_) + ": " + why);
+    return ReadStatus::Failed(kRecoveryRefused, name_ + ":" + std::to_string(line_) + ": " + why);
   }
 
   const std::string& text_;
   const std::string& name_;
   size_t pos_ = 0;
-  int line_ = 1;       // the line being read, counted from 1
+  int line_ = 1;  // the line being read, counted from 1
   int next_line_ = 1;
 };
 
@@ -236,16 +236,15 @@ ReadStatus RecoveredLines(const RecoveryRecord& record, const std::string& volum
     return ReadStatus::Failed(kRecoveryRefused, "the marks were made on " + record.volume);
   }
   if (record.stamp != stamp) {
-    return ReadStatus::Failed(kRecoveryRefused,
-                              volume + " has changed since the marks were made");
+    return ReadStatus::Failed(kRecoveryRefused, volume + " has changed since the marks were made");
   }
   for (int i = 0; i < 3; ++i) {
     if (record.stored.size[i] != stored.size[i]) {
-      return ReadStatus::Failed(
-          kRecoveryRefused,
-          "the marks were made on a volume of " + std::to_string(record.stored.size[0]) + " x " +
-              std::to_string(record.stored.size[1]) + " x " +
-              std::to_string(record.stored.size[2]) + " voxels");
+      return ReadStatus::Failed(kRecoveryRefused,
+                                "the marks were made on a volume of " +
+                                    std::to_string(record.stored.size[0]) + " x " +
+                                    std::to_string(record.stored.size[1]) + " x " +
+                                    std::to_string(record.stored.size[2]) + " voxels");
     }
   }
   std::vector<PointFileLine> lines;

@@ -27,11 +27,11 @@ inline bool operator!=(const VolumeStamp& a, const VolumeStamp& b) {
 VolumeStamp StampOfVolume(const std::string& path);
 
 struct RecoveryRecord {
-  std::string volume;   // the volume's absolute path, as the window opened it
-  std::string marks;    // the point file the marks are saved to
-  VolumeStamp stamp;    // the volume's file when the marks were made
-  StoredSize stored{};  // the volume's stored size
-  int64_t made = 0;     // seconds since 1970 (UTC) when the marks were kept
+  std::string volume;      // the volume's absolute path, as the window opened it
+  std::string marks;       // the point file the marks are saved to
+  VolumeStamp stamp;       // the volume's file when the marks were made
+  StoredSize stored{};     // the volume's stored size
+  int64_t made = 0;        // seconds since 1970 (UTC) when the marks were kept
   std::string point_text;  // the marks, as FormatPointFile writes them
 };
 

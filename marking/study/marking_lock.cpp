@@ -50,8 +50,8 @@ bool WriteNewFile(const std::string& path, const std::string& text, std::string*
     *error = "Cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                     fsync(fd) == 0;
+  const bool whole =
+      write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
   const int err = errno;
   if (close(fd) != 0 || !whole) {
     *error = "Cannot write " + path + ": " + std::strerror(whole ? errno : err);

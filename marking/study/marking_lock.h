@@ -12,9 +12,9 @@
 struct LockHolder {
   std::string host;
   int64_t process = 0;
-  int64_t since = 0;     // seconds since 1970 (UTC) when the lock was taken
-  std::string volume;    // the volume it guards, for a person who finds the file
-  std::string token;     // tells two takers apart, even within one process
+  int64_t since = 0;   // seconds since 1970 (UTC) when the lock was taken
+  std::string volume;  // the volume it guards, for a person who finds the file
+  std::string token;   // tells two takers apart, even within one process
 };
 
 enum class LockOutcome {

@@ -23,8 +23,7 @@ namespace {
 
 // Answers the box that offers kept marks with `answer`, after checking its texts and that Enter
 // restores.
-class ExpectKeptMarksQuestion
-    : public wxExpectModalBase<wxMessageDialog, ExpectKeptMarksQuestion> {
+class ExpectKeptMarksQuestion : public wxExpectModalBase<wxMessageDialog, ExpectKeptMarksQuestion> {
  public:
   ExpectKeptMarksQuestion(int answer, const wxString& volume) : answer_(answer), volume_(volume) {}
 
@@ -62,9 +61,7 @@ class RecoveryGuiTest : public MarkingKeysTest {
   }
 
   std::string PointFile() const { return folder + "/head_msp.txt"; }
-  std::string Kept() const {
-    return RecoveryFileOf(UserStateFolder(), volume, PointFile());
-  }
+  std::string Kept() const { return RecoveryFileOf(UserStateFolder(), volume, PointFile()); }
   // The text a save of the marks on screen writes.
   std::string MarksAsSaved() const {
     return FormatPointFile(frame->lines, number_of_slices, scn->axes, scn->stored);
@@ -78,7 +75,8 @@ class RecoveryGuiTest : public MarkingKeysTest {
   ::testing::AssertionResult KeptAsShown() {
     if (WaitUntil([&] { return KeptMarks() == MarksAsSaved(); }, 3.0))
       return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "kept:\n" << KeptMarks() << "shown:\n"
+    return ::testing::AssertionFailure() << "kept:\n"
+                                         << KeptMarks() << "shown:\n"
                                          << MarksAsSaved();
   }
 
@@ -94,14 +92,15 @@ class RecoveryGuiTest : public MarkingKeysTest {
   void OpenOffered(int answer) {
     wxCommandEvent unused;
     if (answer == wxID_YES) {
-      wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
+      wxTEST_DIALOG(frame->OpenClick(unused),
+                    wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
                     ExpectOrientation(Acquired::kSagittal),
                     ExpectKeptMarksQuestion(answer, wxString::FromUTF8(volume)));
     } else {
-      wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
-                    ExpectOrientation(Acquired::kSagittal),
-                    ExpectKeptMarksQuestion(answer, wxString::FromUTF8(volume)),
-                    ExpectRange(kDefaultRange));
+      wxTEST_DIALOG(
+          frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
+          ExpectOrientation(Acquired::kSagittal),
+          ExpectKeptMarksQuestion(answer, wxString::FromUTF8(volume)), ExpectRange(kDefaultRange));
     }
     SettleEvents();
   }
@@ -120,7 +119,8 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
   } changes[] = {
       {"a key", [&] { ASSERT_TRUE(Press('s', wxMOD_NONE, 3)); }, true},
       {"a save", [&] { wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox()); }, false},
-      {"the next slice's keys", [&] {
+      {"the next slice's keys",
+       [&] {
          ASSERT_TRUE(Press(WXK_RIGHT));
          ASSERT_TRUE(Press('Z'));
        },
@@ -128,7 +128,8 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
       {"undo", [&] { ASSERT_TRUE(PressCtrl('z')); }, false},  // back to the saved marks
       {"redo", [&] { ASSERT_TRUE(PressCtrl('y')); }, true},
       {"G", [&] { ASSERT_TRUE(Press('g')); }, true},
-      {"a slice number", [&] {
+      {"a slice number",
+       [&] {
          frame->WxSpinCtrl1->SetValue(frame->lines[frame->active_slice].slice + 2);
          wxSpinEvent spin(wxEVT_SPINCTRL, MainFrm::ID_WXSPINCTRL1);
          frame->GetEventHandler()->ProcessEvent(spin);
@@ -159,7 +160,8 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
     return line.StartsWith(wxT("Unsaved marks restored: 5 slices kept on "));
   }));
   // Leaving them asks first; staying keeps them.
-  wxTEST_DIALOG(ASSERT_TRUE(Press('l')), ExpectSaveQuestion(wxID_CANCEL, wxT("before opening another volume")));
+  wxTEST_DIALOG(ASSERT_TRUE(Press('l')),
+                ExpectSaveQuestion(wxID_CANCEL, wxT("before opening another volume")));
   ASSERT_EQ(frame->loaded, 1);
 
   wxTEST_DIALOG(ASSERT_TRUE(Press(WXK_RETURN)), ExpectSavedBox());
@@ -169,14 +171,14 @@ TEST_F(RecoveryGuiTest, EveryChangeIsKeptAndAKilledWindowsMarksComeBackToTheSame
   // Saved, then killed: the next window offers the saved marks only.
   Restart();
   wxCommandEvent unused;
-  wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
-                ExpectOrientation(Acquired::kSagittal),
-                ExpectMessageBox(wxT("Saved Marks"),
-                                 wxT("This volume has saved marks:\n") +
-                                     wxString::FromUTF8(PointFile()) +
-                                     wxT("\n\nShow the saved marks?"),
-                                 wxYES_NO | wxICON_QUESTION),
-                ExpectRange(kDefaultRange));
+  wxTEST_DIALOG(
+      frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
+      ExpectOrientation(Acquired::kSagittal),
+      ExpectMessageBox(wxT("Saved Marks"),
+                       wxT("This volume has saved marks:\n") + wxString::FromUTF8(PointFile()) +
+                           wxT("\n\nShow the saved marks?"),
+                       wxYES_NO | wxICON_QUESTION),
+      ExpectRange(kDefaultRange));
   EXPECT_EQ(frame->loaded, 1);
 }
 

@@ -3,8 +3,8 @@
 // never applied, and only a file newer than the saved marks is offered.
 #include "marking/recovery/recovery_file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -58,8 +58,8 @@ class RecoveryFileTest : public testing::Test {
 
 TEST_F(RecoveryFileTest, WrittenMarksComeBackAsTheSameMarksAndTheSameSave) {
   // Paths with the characters the format escapes, and the mapping that wrote them found second.
-  for (const std::string& volume : {std::string("/data/head.nii.gz"),
-                                   std::string("/data/odd\\name\nwith break.nii")}) {
+  for (const std::string& volume :
+       {std::string("/data/head.nii.gz"), std::string("/data/odd\\name\nwith break.nii")}) {
     SCOPED_TRACE(volume);
     const RecoveryRecord kept = SomeRecord(volume);
     const std::string path = RecoveryFileOf(dir_ + "/state/dorvane", kept.volume, kept.marks);
@@ -151,11 +151,20 @@ TEST_F(RecoveryFileTest, MarksOfAnotherOrAChangedVolumeAreNeverApplied) {
   } cases[] = {
       {"another volume", "/data/other.nii", kept.stamp, kStored,
        "the marks were made on /data/head.nii"},
-      {"rewritten", "/data/head.nii", {123456, 1766000000123456790}, kStored,
+      {"rewritten",
+       "/data/head.nii",
+       {123456, 1766000000123456790},
+       kStored,
        "/data/head.nii has changed since the marks were made"},
-      {"resized", "/data/head.nii", {123457, kept.stamp.modified_ns}, kStored,
+      {"resized",
+       "/data/head.nii",
+       {123457, kept.stamp.modified_ns},
+       kStored,
        "/data/head.nii has changed since the marks were made"},
-      {"other sizes", "/data/head.nii", kept.stamp, {{20, 30, 41}},
+      {"other sizes",
+       "/data/head.nii",
+       kept.stamp,
+       {{20, 30, 41}},
        "the marks were made on a volume of 20 x 30 x 40 voxels"},
   };
   for (const auto& c : cases) {
@@ -172,9 +181,9 @@ TEST_F(RecoveryFileTest, MarksOfAnotherOrAChangedVolumeAreNeverApplied) {
   outside.point_text = "1\n0 0 99 \t 0 39 99\n";
   std::vector<SliceLine> lines;
   size_t fitting = 0;
-  EXPECT_EQ(RecoveredLines(outside, kept.volume, kept.stamp, kStored, axial, &lines, &fitting)
-                .message,
-            "the kept marks:2: z 99 lies outside the volume (z 0..39)");
+  EXPECT_EQ(
+      RecoveredLines(outside, kept.volume, kept.stamp, kStored, axial, &lines, &fitting).message,
+      "the kept marks:2: z 99 lies outside the volume (z 0..39)");
 }
 
 TEST_F(RecoveryFileTest, OnlyMarksNewerThanTheSaveAreOffered) {

@@ -99,7 +99,8 @@ TEST_F(MarkingLockTest, ALockOfAGoneProcessIsTakenOverOnlyOnItsOwnHost) {
     stale.process = GoneProcess();
     if (c.host) stale.host = c.host;
     Stand(OtherWindow());  // makes the folder; replaced below
-    std::ofstream(lock_, std::ios::binary | std::ios::trunc) << (c.text ? c.text : FormatLock(stale));
+    std::ofstream(lock_, std::ios::binary | std::ios::trunc)
+        << (c.text ? c.text : FormatLock(stale));
 
     const LockHolder me = ThisProcessHolder("/study/head.nii", 1766000500);
     LockHolder holder;
@@ -145,7 +146,8 @@ TEST(LockTextTest, ReadsBackWhatItWritesAndNothingElse) {
   holder.token = "00ff";
   holder.volume = "/study/two\nlines.nii";
   const std::string text = FormatLock(holder);
-  EXPECT_EQ(text, "host ws-7\nprocess 4242\nsince 1766000000\ntoken 00ff\nvolume /study/two lines.nii\n");
+  EXPECT_EQ(text,
+            "host ws-7\nprocess 4242\nsince 1766000000\ntoken 00ff\nvolume /study/two lines.nii\n");
   LockHolder read;
   ASSERT_TRUE(ParseLock(text, &read));
   EXPECT_EQ(read.host, "ws-7");
