@@ -357,9 +357,10 @@ class MainFrm : public wxFrame {
                         const std::vector<SliceAxes>& mappings,
                         const std::vector<Orientation>& answers, const wxString& log_line);
 
-  wxTimer keep_timer_;      // the wait between a change and keeping the marks
-  std::string lock_file_;   // the study lock this window holds, or ""
-  LockHolder lock_holder_;  // ... as this window wrote it
+  wxTimer keep_timer_;              // the wait between a change and keeping the marks
+  bool keep_failure_told_ = false;  // the log has said that the marks cannot be kept
+  std::string lock_file_;           // the study lock this window holds, or ""
+  LockHolder lock_holder_;          // ... as this window wrote it
 
   wxDECLARE_EVENT_TABLE();
 };

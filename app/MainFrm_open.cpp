@@ -20,6 +20,7 @@ void MainFrm::ReleaseVolume() {
   if (keep_timer_.IsRunning()) KeepMarksNow();
   ReleaseStudyLock();
   read_only = false;
+  keep_failure_told_ = false;
   // A volume left by an open that stopped half-way is not loaded but still held: release it too.
   DestroyMarkedVolume(scn);
   for (Image*& image : slice_images) DestroyImage(image);

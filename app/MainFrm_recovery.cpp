@@ -65,8 +65,12 @@ void MainFrm::KeepMarksNow() {
   record.stored = scn->stored;
   record.made = static_cast<int64_t>(std::time(nullptr));
   record.point_text = FormatPointFile(lines, number_of_slices, scn->axes, scn->stored);
-  // A failure is told in the log, not in a box: it must not interrupt the marking at every key.
-  if (!WriteRecovery(path, record, &error)) {
+  // A failure is told in the log once per volume, not in a box: it must not interrupt the
+  // marking at every key.
+  if (WriteRecovery(path, record, &error)) {
+    keep_failure_told_ = false;
+  } else if (!keep_failure_told_) {
+    keep_failure_told_ = true;
     LogMemo->AppendText(wxT("The unsaved marks cannot be kept: ") + wxString::FromUTF8(error) +
                         wxT("\n"));
   }

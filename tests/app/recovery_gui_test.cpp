@@ -4,6 +4,7 @@
 // have saved; No throws them away, Escape keeps them for the next open; a save or a Discard
 // leaves nothing to offer; marks kept for a volume that changed since are said and set aside,
 // never applied.
+#include <wx/datetime.h>
 #include <wx/filedlg.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/MarkingGlobals.h"
+#include "app/MessageBox.h"
 #include "marking/points/point_file.h"
 #include "marking/recovery/recovery_file.h"
 #include "marking/recovery/state_folder.h"
@@ -25,23 +27,13 @@ namespace {
 // restores.
 class ExpectKeptMarksQuestion : public wxExpectModalBase<wxMessageDialog, ExpectKeptMarksQuestion> {
  public:
-  ExpectKeptMarksQuestion(int answer, const wxString& volume) : answer_(answer), volume_(volume) {}
+  ExpectKeptMarksQuestion(int answer, const wxString& message)
+      : answer_(answer), message_(message) {}
 
  protected:
   int OnInvoked(wxMessageDialog* dlg) const override {
     EXPECT_EQ(dlg->GetCaption(), wxT("Unsaved Marks Found"));
-    // The box wraps the long path; its words are all there.
-    wxString message = dlg->GetMessage();
-    message.Replace(wxT("\n\n"), wxT("\r"));
-    message.Replace(wxT("\n"), wxEmptyString);
-    message.Replace(wxT(" "), wxEmptyString);
-    wxString volume = volume_;
-    volume.Replace(wxT(" "), wxEmptyString);
-    EXPECT_TRUE(message.StartsWith(wxT("Dorvanestoppedbeforethemarksof") + volume +
-                                   wxT("weresaved.Themarksastheywereon") +
-                                   wxDateTime::Now().Format(wxT("%Y-%m-%d")) + wxT("at")))
-        << message;
-    EXPECT_TRUE(message.EndsWith(wxT("werekept.\rRestoretheunsavedmarks?"))) << message;
+    EXPECT_EQ(dlg->GetMessage(), WrapForBox(message_));
     const long style = dlg->GetMessageDialogStyle();
     EXPECT_EQ(style & (wxYES_NO | wxCANCEL | wxOK), wxYES_NO);
     EXPECT_FALSE(style & wxNO_DEFAULT) << "Enter must restore";
@@ -50,7 +42,7 @@ class ExpectKeptMarksQuestion : public wxExpectModalBase<wxMessageDialog, Expect
 
  private:
   int answer_;
-  wxString volume_;
+  wxString message_;
 };
 
 class RecoveryGuiTest : public MarkingKeysTest {
@@ -90,17 +82,22 @@ class RecoveryGuiTest : public MarkingKeysTest {
 
   // Opens the volume, whose kept marks are offered and answered with `answer`.
   void OpenOffered(int answer) {
+    RecoveryRecord kept;
+    ASSERT_TRUE(ReadRecovery(Kept(), &kept).ok());
+    const wxString offer =
+        wxT("Dorvane stopped before the marks of ") + wxString::FromUTF8(volume) +
+        wxT(" were saved. The marks as they were on ") +
+        wxDateTime(static_cast<time_t>(kept.made)).Format(wxT("%Y-%m-%d at %H:%M:%S")) +
+        wxT(" were kept.\n\nRestore the unsaved marks?");
+    const wxString chosen = wxString::FromUTF8(volume);
     wxCommandEvent unused;
     if (answer == wxID_YES) {
-      wxTEST_DIALOG(frame->OpenClick(unused),
-                    wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
-                    ExpectOrientation(Acquired::kSagittal),
-                    ExpectKeptMarksQuestion(answer, wxString::FromUTF8(volume)));
+      wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
+                    ExpectOrientation(Acquired::kSagittal), ExpectKeptMarksQuestion(answer, offer));
     } else {
-      wxTEST_DIALOG(
-          frame->OpenClick(unused), wxExpectModal<wxFileDialog>(wxString::FromUTF8(volume)),
-          ExpectOrientation(Acquired::kSagittal),
-          ExpectKeptMarksQuestion(answer, wxString::FromUTF8(volume)), ExpectRange(kDefaultRange));
+      wxTEST_DIALOG(frame->OpenClick(unused), wxExpectModal<wxFileDialog>(chosen),
+                    ExpectOrientation(Acquired::kSagittal), ExpectKeptMarksQuestion(answer, offer),
+                    ExpectRange(kDefaultRange));
     }
     SettleEvents();
   }
@@ -232,6 +229,24 @@ TEST_F(RecoveryGuiTest, MarksKeptForAVolumeThatChangedAreSaidAndSetAside) {
   EXPECT_EQ(frame->loaded, 1);
   EXPECT_FALSE(std::filesystem::exists(Kept()));
   EXPECT_EQ(ReadFile(aside), kept_text) << "set aside whole, for the user";
+}
+
+TEST_F(RecoveryGuiTest, MarksThatCannotBeKeptAreSaidOnceInTheLogAndMarkingGoesOn) {
+  { std::ofstream(folder + "/not-a-folder") << "x"; }
+  setenv("XDG_STATE_HOME", (folder + "/not-a-folder").c_str(), 1);
+  OpenVolume(volume, Acquired::kSagittal, kDefaultRange);
+  const auto told = [&] {
+    const std::vector<wxString> log = LogLines();
+    return std::count_if(log.begin(), log.end(), [](const wxString& line) {
+      return line.StartsWith(wxT("The unsaved marks cannot be kept: Cannot write ")) &&
+             line.EndsWith(wxT(": Not a directory"));
+    });
+  };
+  ASSERT_TRUE(Press('s'));
+  ASSERT_TRUE(WaitUntil([&] { return told() == 1; }, 3.0));
+  ASSERT_TRUE(Press('s'));
+  EXPECT_FALSE(WaitUntil([&] { return told() > 1; }, 1.5)) << "said once, not at every change";
+  EXPECT_EQ(frame->lines[0].upper_col, kStartColumn + 2);
 }
 
 }  // namespace
