@@ -361,6 +361,7 @@ class MainFrm : public wxFrame {
   bool keep_failure_told_ = false;  // the log has said that the marks cannot be kept
   std::string lock_file_;           // the study lock this window holds, or ""
   LockHolder lock_holder_;          // ... as this window wrote it
+  std::string lock_made_folder_;    // the topmost folder its take made, removed with it if empty
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -18,7 +18,7 @@ bool MainFrm::TakeStudyLock() {
   const LockHolder me = ThisProcessHolder(volume, static_cast<int64_t>(std::time(nullptr)));
   LockHolder holder;
   std::string error;
-  switch (TakeMarkingLock(lock, me, &holder, &error)) {
+  switch (TakeMarkingLock(lock, me, &holder, &error, &lock_made_folder_)) {
     case LockOutcome::kTaken:
       lock_file_ = lock;
       lock_holder_ = me;
@@ -53,6 +53,6 @@ bool MainFrm::TakeStudyLock() {
 
 void MainFrm::ReleaseStudyLock() {
   if (lock_file_.empty()) return;
-  ReleaseMarkingLock(lock_file_, lock_holder_);
+  ReleaseMarkingLock(lock_file_, lock_holder_, lock_made_folder_);
   lock_file_.clear();
 }

@@ -1,6 +1,7 @@
 #include "marking/study/marking_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,22 @@ bool WriteNewFile(const std::string& path, const std::string& text, std::string*
   return true;
 }
 
+std::string Parent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The topmost folder on the way to `folder` that does not exist yet, or "" when it exists.
+std::string FirstMissingFolder(std::string folder) {
+  std::string missing;
+  struct stat st;
+  while (folder != "/" && stat(folder.c_str(), &st) != 0 && errno == ENOENT) {
+    missing = folder;
+    folder = Parent(folder);
+  }
+  return missing;
+}
+
 }  // namespace
 
 std::string MarkingLockFileOf(const std::string& rater_folder, const std::string& point_file) {
@@ -119,7 +136,8 @@ bool HolderIsGone(const LockHolder& holder) {
 }
 
 LockOutcome TakeMarkingLock(const std::string& lock_path, const LockHolder& me, LockHolder* holder,
-                            std::string* error) {
+                            std::string* error, std::string* made_folder) {
+  if (made_folder) *made_folder = FirstMissingFolder(Parent(lock_path));
   const std::string folders = CreateParentFolders(lock_path);
   if (!folders.empty()) {
     *error = "Cannot lock " + lock_path + ": " + folders;
@@ -159,7 +177,14 @@ LockOutcome TakeMarkingLock(const std::string& lock_path, const LockHolder& me, 
   return LockOutcome::kTaken;
 }
 
-void ReleaseMarkingLock(const std::string& lock_path, const LockHolder& me) {
+void ReleaseMarkingLock(const std::string& lock_path, const LockHolder& me,
+                        const std::string& made_folder) {
   LockHolder standing;
-  if (ReadLock(lock_path, &standing) == 1 && SameHolder(standing, me)) unlink(lock_path.c_str());
+  if (ReadLock(lock_path, &standing) != 1 || !SameHolder(standing, me)) return;
+  unlink(lock_path.c_str());
+  // rmdir removes only empty folders: another window's lock or a save's files keep theirs.
+  for (std::string folder = Parent(lock_path); rmdir(folder.c_str()) == 0;
+       folder = Parent(folder)) {
+    if (made_folder.empty() || folder == made_folder) break;
+  }
 }

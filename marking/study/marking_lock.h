@@ -43,10 +43,13 @@ bool HolderIsGone(const LockHolder& holder);
 // into place, which fails while any lock stands there). A lock standing there already is `me`'s
 // own (same host, process and token: kTaken), a live holder's (kHeld, *holder filled), or a gone
 // process's on this host or not a lock's text (locks are always written whole): then replaced by
-// ours and read back, so that of two windows taking over at once only one holds it. The folder is
-// made as needed.
+// ours and read back, so that of two windows taking over at once only one holds it. The folders
+// are made as needed; the topmost one made goes to *made_folder (when given; "" when none was).
 LockOutcome TakeMarkingLock(const std::string& lock_path, const LockHolder& me, LockHolder* holder,
-                            std::string* error);
+                            std::string* error, std::string* made_folder = nullptr);
 
 // Removes the lock at `lock_path` while it is still `me`'s; a lock taken over by another is left.
-void ReleaseMarkingLock(const std::string& lock_path, const LockHolder& me);
+// Then the lock's folder goes when empty, and so do its parents up to `made_folder` (what the
+// take made), so that a volume only looked at leaves no folder behind.
+void ReleaseMarkingLock(const std::string& lock_path, const LockHolder& me,
+                        const std::string& made_folder = "");

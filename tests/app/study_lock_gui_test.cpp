@@ -117,6 +117,10 @@ TEST_F(StudyLockGuiTest, ASecondWindowSaysWhoHoldsTheVolumeAndOpensItReadOnlyOrN
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_FALSE(frame->read_only);
   EXPECT_TRUE(std::filesystem::exists(LockOf("bob", 0)));
+  // Only looked at: closing the study leaves no folder of bob's.
+  frame->study_window->Close();
+  SettleEvents();
+  EXPECT_FALSE(std::filesystem::exists(study + "/derivatives/dorvane-bob"));
 }
 
 TEST_F(StudyLockGuiTest, ALockOfAGoneWindowIsTakenOverAndLetGoOnTheNextVolume) {

@@ -1,12 +1,13 @@
 // The lock of a study volume in a rater's folder: a second window of the same rater is told who
 // holds it, a lock left by a process that is gone on this host is taken over, one on another host
-// is not, and two raters never meet each other's locks.
+// is not, two raters never meet each other's locks, and a lock leaves no folder it made behind.
 #include "marking/study/marking_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -126,6 +127,25 @@ TEST_F(MarkingLockTest, TwoRatersNeverBlockEachOther) {
     EXPECT_EQ(TakeMarkingLock(lock, other, &holder, &error), LockOutcome::kTaken)
         << rater << ": " << error;
   }
+}
+
+TEST_F(MarkingLockTest, AVolumeOnlyLookedAtLeavesNoFolderBehind) {
+  const std::string rater = dir_ + "/derivatives/dorvane-alice";
+  const std::string lock = MarkingLockFileOf(rater, rater + "/head_msp.txt");
+  const LockHolder me = ThisProcessHolder("/study/head.nii", 1766000000);
+  LockHolder holder;
+  std::string error, made;
+  ASSERT_EQ(TakeMarkingLock(lock, me, &holder, &error, &made), LockOutcome::kTaken) << error;
+  EXPECT_EQ(made, dir_ + "/derivatives");
+  ReleaseMarkingLock(lock, me, made);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/derivatives"));
+
+  // A save meanwhile keeps the rater's folder; only the empty lock folder goes.
+  ASSERT_EQ(TakeMarkingLock(lock, me, &holder, &error, &made), LockOutcome::kTaken) << error;
+  std::ofstream(rater + "/head_msp.txt") << "1\n";
+  ReleaseMarkingLock(lock, me, made);
+  EXPECT_TRUE(std::filesystem::exists(rater + "/head_msp.txt"));
+  EXPECT_FALSE(std::filesystem::exists(rater + "/.locks"));
 }
 
 TEST_F(MarkingLockTest, AFolderThatCannotBeWrittenIsSaid) {
