@@ -35,3 +35,9 @@ ReadStatus ReadMarkingToResume(const std::string& path, const SliceAxes& axes, S
 // status is the refusal through the first mapping and *fitting is left as it was.
 ReadStatus ReadMarkingToResume(const std::string& path, const std::vector<SliceAxes>& mappings,
                                StoredSize stored, std::vector<SliceLine>* out, size_t* fitting);
+
+// The last step of the above for lines already parsed (from a point file's text kept elsewhere,
+// named `name` in the messages).
+ReadStatus FitMarkingToResume(const std::vector<PointFileLine>& lines, const std::string& name,
+                              const std::vector<SliceAxes>& mappings, StoredSize stored,
+                              std::vector<SliceLine>* out, size_t* fitting);
