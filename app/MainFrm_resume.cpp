@@ -9,7 +9,6 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
-#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_resume.h"
 

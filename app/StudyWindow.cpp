@@ -9,7 +9,8 @@ StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
     : wxFrame(owner, wxID_ANY, wxT("Study - ") + wxString::FromUTF8(session.place.root),
               wxDefaultPosition, wxSize(560, 600)),
       owner_(owner),
-      session_(session) {
+      session_(session),
+      reread_(this) {
   wxPanel* panel = new wxPanel(this);
   CountText = new wxStaticText(panel, wxID_ANY, wxEmptyString);
   VolumeList = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -30,6 +31,12 @@ StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
   VolumeList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &StudyWindow::VolumeListActivated, this);
   Bind(wxEVT_CHAR_HOOK, &StudyWindow::OnCharHook, this);
   Bind(wxEVT_CLOSE_WINDOW, &StudyWindow::OnClose, this);
+  Bind(wxEVT_TIMER, &StudyWindow::RereadTimer, this);
+  reread_.Start(kRereadMilliseconds);
+}
+
+void StudyWindow::RereadTimer(wxTimerEvent& WXUNUSED(event)) {
+  owner_->RereadStudyMarks();
 }
 
 void StudyWindow::ShowMarks() {
@@ -70,5 +77,6 @@ void StudyWindow::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  reread_.Stop();
   if (!IsBeingDeleted()) Destroy();
 }

@@ -4,6 +4,7 @@
 
 #include "marking/files/safe_file_write.h"
 #include "marking/open/volume_for_marking.h"
+#include "marking/place/marks_place.h"
 #include "marking/points/point_file.h"
 #include "marking/study/marking_sidecar.h"
 #include "msp/command_volume.h"
@@ -74,10 +75,11 @@ class ProposeRun {
   ProposeRun(const MspCommand& command, CommandOutput& output)
       : settings_(command.propose), csv_(command.csv), output_(output) {}
 
-  void Volume(const std::string& path) {
+  void Volume(const VolumeReference& volume) {
+    const std::string& path = volume.path;
     VolumeProposal p;
     p.volume = path;
-    p.point_file = PointFileDestination(path, settings_.out_dir);
+    p.point_file = PlaceOfMarks(volume, MarksUnderFolder(settings_.out_dir)).point_file;
     // A marking made by hand is worth more than a proposal: an existing file is not even read.
     if (!settings_.force && IdentifyFile(p.point_file).exists) return Kept(&p);
 
@@ -183,7 +185,12 @@ class ProposeRun {
 }  // namespace
 
 int RunPropose(const MspCommand& command, CommandOutput& output) {
-  const DestinationClash clash = FindDestinationClash(command.files, command.propose.out_dir);
+  // Named before any read: a point file already there is kept without reading its volume.
+  std::vector<VolumeReference> volumes;
+  for (const std::string& path : command.files)
+    volumes.push_back(VolumeReferenceOfPath(path, SeriesLookup::kAskReader));
+  const DestinationClash clash =
+      FindDestinationClash(volumes, MarksUnderFolder(command.propose.out_dir));
   if (!clash.first.empty()) {
     output.Fail({kMspWrongArguments, clash.first + " and " + clash.second + " would both write " +
                                          clash.destination + "; nothing written"});
@@ -191,6 +198,6 @@ int RunPropose(const MspCommand& command, CommandOutput& output) {
   }
   ProposeRun run(command, output);
   if (command.csv) output.Print(ProposalCsvHeader());
-  for (const std::string& volume : command.files) run.Volume(volume);
+  for (const VolumeReference& volume : volumes) run.Volume(volume);
   return run.Finish();
 }

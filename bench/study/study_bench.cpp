@@ -44,7 +44,9 @@ bool WriteStudy() {
         !WriteFile(g_root + "/" + subject + "/anat/" + subject + "_T1w.json", "{}"))
       return false;
     if (i % 3 != 0) continue;
-    const std::string point_file = PointFileUnder(RaterFolder(place), relative);
+    const std::string point_file =
+        PlaceOfMarks(VolumeReferenceOfPath(volume, SeriesLookup::kByName), MarksInStudy(place))
+            .point_file;
     fs::create_directories(fs::path(point_file).parent_path(), error);
     MarkingSidecar sidecar;
     sidecar.rater = "bench";
