@@ -6,7 +6,7 @@
 #include "marking/lines/slice_placement.h"
 #include "marking/volume/slice_axes.h"
 
-enum class MspCommandKind { kHelp, kFit, kCompare, kPropose, kAgree };
+enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree };
 
 // What propose is told beyond its volumes.
 struct ProposeSettings {
@@ -14,10 +14,11 @@ struct ProposeSettings {
   int first_row = 0;
   int last_row = 0;
   int slices = kDefaultMarkedSlices;       // --slices N
-  // --orientation, for volumes whose header does not say
+  // --orientation, for volumes whose header does not say; sagittal when not given
   Orientation orientation = Orientation::kSagittal;
   std::string out_dir;                     // --out DIR; empty: beside each volume
   bool force = false;                      // --force: replace existing point files
+  bool orientation_given = false;          // --orientation was given
 };
 
 struct MspCommand {
