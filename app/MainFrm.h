@@ -195,8 +195,13 @@ class MainFrm : public wxFrame {
   void OpenNextUnmarked();
   // Ends the study once unsaved marks are saved or discarded; false when the user stays.
   bool CloseStudy();
+  // Reads the study's states again from disk and shows any that changed (the study window's
+  // timer, and N before it chooses).
+  void RereadStudyMarks();
   // Where the loaded volume's point file goes and is looked for: the rater's derivatives folder
-  // for a volume of the open study, else beside the volume.
+  // for a volume of the open study, else beside the volume; "" while no volume is open. Every
+  // route of the window (save, resume, the unsaved-marks question) asks here, from the reference
+  // the open handed over (marks_place.h's rule), so no DICOM header is read again.
   std::string MarksFile() const;
 
   std::unique_ptr<StudySession> study;  // the open study, or none
@@ -212,6 +217,7 @@ class MainFrm : public wxFrame {
   double zoom;                                 // 1.0, 1.5, 2.0, or what fits the view
   bool fit_zoom = false;                       // "Fit" chosen: the zoom follows the view's size
   wxString volume_path;                        // the file chosen last
+  VolumeReference volume_reference;            // what the open learned of it, while it is open
   bool header_orientation = false;             // the volume's header said where its axes point
   bool show_plane = false;                     // the fitted plane's line is drawn
   // L, R, A and P beside the picture's left, right, top and bottom edges, shown while the

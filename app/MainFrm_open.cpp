@@ -25,6 +25,7 @@ void MainFrm::ReleaseVolume() {
   DestroyMarkedVolume(scn);
   for (Image*& image : slice_images) DestroyImage(image);
   loaded = 0;
+  volume_reference = VolumeReference{};
   history.Clear();
   ShowUndoState();
 }
@@ -71,6 +72,7 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   OpenedVolume opened;
   if (!LoadVolume(volume_path.utf8_str(), &opened)) return;
   scn = opened.volume.release();
+  volume_reference = opened.reference;
   header_orientation = opened.orientation_given;
   const int zsize_as_read = scn->stored.size[kAxisZ];
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);

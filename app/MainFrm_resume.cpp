@@ -10,7 +10,6 @@
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
 #include "marking/files/safe_file_write.h"
-#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_resume.h"
 

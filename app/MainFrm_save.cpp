@@ -6,7 +6,6 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "marking/points/plane_fit.h"
-#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_save.h"
 

@@ -10,7 +10,6 @@
 #include "app/MessageBox.h"
 #include "app/StudyRaters.h"
 #include "app/StudyWindow.h"
-#include "marking/open/volume_point_file.h"
 #include "marking/study/rater_id.h"
 
 namespace {
@@ -144,9 +143,17 @@ void MainFrm::OpenStudyVolume(int index) {
   OpenStudyVolumeAt(index);
 }
 
+void MainFrm::RereadStudyMarks() {
+  if (!study || !study->RefreshAllMarks()) return;
+  if (study_window) study_window->ShowMarks();
+  WxStatusBar1->SetStatusText(Utf8(MarkedCountText(study->marks)), 0);
+}
+
 void MainFrm::OpenNextUnmarked() {
   if (!study) return;
   if (!MayOpenAnotherVolume()) return;
+  // Someone may have marked the next one since the list was last read.
+  RereadStudyMarks();
   const int next = NextUnmarked(study->marks, study->current);
   if (next < 0) {
     ShowMessageBox(wxT("Every volume of this study is marked."), kStudyCaption,
@@ -164,16 +171,17 @@ void MainFrm::OpenStudyVolumeAt(int index) {
 }
 
 bool MainFrm::StudyHoldsLoadedVolume() const {
-  return study && !study->PointFileOf(Utf8(volume_path)).empty();
+  return study && !volume_reference.path.empty() &&
+         !study->PlaceOf(volume_reference).point_file.empty();
 }
 
 std::string MainFrm::MarksFile() const {
-  const std::string volume = Utf8(volume_path);
+  if (volume_reference.path.empty()) return "";
   if (study) {
-    const std::string in_study = study->PointFileOf(volume);
-    if (!in_study.empty()) return in_study;
+    const MarksPlace in_study = study->PlaceOf(volume_reference);
+    if (!in_study.point_file.empty()) return in_study.point_file;
   }
-  return VolumePointFileName(volume);
+  return PlaceOfMarks(volume_reference, MarksBesideVolume()).point_file;
 }
 
 bool MainFrm::PrepareMarksFolder(const std::string& point_file) {
@@ -195,7 +203,7 @@ bool MainFrm::RecordStudySave(const std::string& point_file) {
     ShowMessageBox(Utf8(error), wxT("Save MSP Error"), wxOK | wxICON_ERROR, this);
     return false;
   }
-  study->RefreshMarks(study->IndexOf(volume));
+  study->RefreshMarks(study->IndexOf(volume_reference));
   if (study_window) study_window->ShowMarks();
   return true;
 }

@@ -5,7 +5,6 @@
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
-#include "marking/open/volume_point_file.h"
 #include "marking/points/point_file.h"
 
 bool MainFrm::HasUnsavedMarks() const {

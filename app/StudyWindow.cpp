@@ -1,6 +1,9 @@
 #include "app/StudyWindow.h"
 
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
+
+#include <algorithm>
 
 #include "app/MainFrm.h"
 #include "marking/study/study_session.h"
@@ -9,7 +12,8 @@ StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
     : wxFrame(owner, wxID_ANY, wxT("Study - ") + wxString::FromUTF8(session.place.root),
               wxDefaultPosition, wxSize(560, 600)),
       owner_(owner),
-      session_(session) {
+      session_(session),
+      reread_(this) {
   wxPanel* panel = new wxPanel(this);
   CountText = new wxStaticText(panel, wxID_ANY, wxEmptyString);
   VolumeList = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -30,6 +34,17 @@ StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
   VolumeList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &StudyWindow::VolumeListActivated, this);
   Bind(wxEVT_CHAR_HOOK, &StudyWindow::OnCharHook, this);
   Bind(wxEVT_CLOSE_WINDOW, &StudyWindow::OnClose, this);
+  Bind(wxEVT_TIMER, &StudyWindow::RereadTimer, this);
+  reread_.Start(kRereadMilliseconds);
+}
+
+void StudyWindow::RereadTimer(wxTimerEvent& WXUNUSED(event)) {
+  wxStopWatch took;
+  owner_->RereadStudyMarks();
+  // A very large study on a slow share must not keep the window busy: the reads take at most a
+  // tenth of its time.
+  const int next = std::max(kRereadMilliseconds, static_cast<int>(10 * took.Time()));
+  if (next != reread_.GetInterval()) reread_.Start(next);
 }
 
 void StudyWindow::ShowMarks() {
@@ -70,5 +85,6 @@ void StudyWindow::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  reread_.Stop();
   if (!IsBeingDeleted()) Destroy();
 }

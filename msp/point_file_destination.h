@@ -1,17 +1,11 @@
 #pragma once
-// Where propose writes the point file of each volume: beside it, as the window does, or under an
-// output folder that keeps the names, never outside that folder.
+// Two volumes of one propose run whose point files would be one file: the run refuses before
+// writing anything. Where each point file goes is marks_place.h's rule.
 #include <string>
 #include <vector>
 
+#include "marking/place/marks_place.h"
 #include "marking/study/derivatives_layout.h"  // CreateParentFolders, for its callers
-
-// The point file of `volume` (a path as given on the command line). Without an `out_dir`,
-// VolumePointFileName(volume), beside the volume. With one, the same name under out_dir: a relative
-// volume path that stays within the current folder keeps its folders (a/b/v.nii gives
-// OUT/a/b/v_msp.txt; "." and "x/.." parts are dropped first); an absolute path, or one that leads
-// out of the current folder with "..", keeps only its file name (OUT/v_msp.txt).
-std::string PointFileDestination(const std::string& volume, const std::string& out_dir);
 
 // Two volumes whose point files would be one file. Empty `first` when there are none.
 struct DestinationClash {
@@ -20,7 +14,8 @@ struct DestinationClash {
   std::string destination;
 };
 
-// The first pair of `volumes` whose destinations (as PointFileDestination gives them) name the
-// same file, compared as absolute paths with "." and ".." parts resolved by name.
-DestinationClash FindDestinationClash(const std::vector<std::string>& volumes,
-                                      const std::string& out_dir);
+// The first pair of `volumes` whose point files under `root` (PlaceOfMarks) name the same file,
+// compared as absolute paths with "." and ".." parts resolved by name; the volumes are named by
+// their paths as given.
+DestinationClash FindDestinationClash(const std::vector<VolumeReference>& volumes,
+                                      const MarksRoot& root);

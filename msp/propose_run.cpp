@@ -11,6 +11,7 @@
 #include "marking/lines/proposal_samples.h"
 #include "marking/lines/proposed_lines.h"
 #include "marking/open/volume_for_marking.h"
+#include "marking/place/marks_place.h"
 #include "marking/points/point_file.h"
 #include "marking/study/derivatives_layout.h"
 #include "marking/study/marking_sidecar.h"
@@ -106,14 +107,15 @@ class ProposeRun {
   ProposeRun(const MspCommand& command, CommandOutput& output)
       : settings_(command.propose), csv_(command.csv), output_(output) {}
 
-  void Volume(const std::string& path) {
+  void Volume(const VolumeReference& volume) {
+    const std::string& path = volume.path;
     VolumeProposal p;
     p.volume = path;
     // No point file is named after what is no volume (a plain folder would give "_msp.txt").
-    if (VolumeKindOf(path) == VolumeKind::kUnknown) {
+    if (volume.kind == VolumeKind::kUnknown) {
       return Refused(&p, {kVolumeRefused, path + ": " + NotAVolume(path) + "; nothing written"});
     }
-    p.point_file = PointFileDestination(path, settings_.out_dir);
+    p.point_file = PlaceOfMarks(volume, MarksUnderFolder(settings_.out_dir)).point_file;
     // A marking made by hand is worth more than a proposal: an existing file is never replaced.
     if (!settings_.force && IdentifyFile(p.point_file).exists) {
       if (csv_) DescribeKept(&p);
@@ -262,12 +264,16 @@ class ProposeRun {
 }  // namespace
 
 int RunPropose(const MspCommand& command, CommandOutput& output) {
+  // Named before any read: a point file already there is kept without reading its volume.
   // Only volumes have point files that could clash; the others are refused one by one below.
-  std::vector<std::string> volumes;
+  std::vector<VolumeReference> volumes;
+  std::vector<VolumeReference> readable;
   for (const std::string& path : command.files) {
-    if (VolumeKindOf(path) != VolumeKind::kUnknown) volumes.push_back(path);
+    volumes.push_back(VolumeReferenceOfPath(path, SeriesLookup::kAskReader));
+    if (volumes.back().kind != VolumeKind::kUnknown) readable.push_back(volumes.back());
   }
-  const DestinationClash clash = FindDestinationClash(volumes, command.propose.out_dir);
+  const DestinationClash clash =
+      FindDestinationClash(readable, MarksUnderFolder(command.propose.out_dir));
   if (!clash.first.empty()) {
     output.Fail({kMspWrongArguments, clash.first + " and " + clash.second + " would both write " +
                                          clash.destination + "; nothing written"});
@@ -275,6 +281,6 @@ int RunPropose(const MspCommand& command, CommandOutput& output) {
   }
   ProposeRun run(command, output);
   if (command.csv) output.Print(ProposalCsvHeader());
-  for (const std::string& volume : command.files) run.Volume(volume);
+  for (const VolumeReference& volume : volumes) run.Volume(volume);
   return run.Finish();
 }

@@ -3,33 +3,54 @@
 #include <filesystem>
 #include <system_error>
 
+#include "import/dicom_apart.h"
 #include "import/volume_kind.h"
-#include "marking/points/point_file.h"
+#include "marking/place/marks_place.h"
 #include "msp/marked_folder.h"
 
 namespace fs = std::filesystem;
 
 std::string StudyRootOf(const std::string& folder) {
-  const fs::path path = NamedFolder(folder);
-  if (path.parent_path().filename() != "derivatives") return "";
-  fs::path root = path.parent_path().parent_path();
-  if (root.empty()) root = ".";
+  const std::string root = StudyRootOfRaterFolder(NamedFolder(folder));
   std::error_code error;
-  return fs::is_directory(root, error) ? root.string() : "";
+  return !root.empty() && fs::is_directory(root, error) ? root : "";
 }
+
+namespace {
+
+// The path that opens `candidate` below `root` when that volume is there: a regular file
+// (perhaps through a symbolic link, as in annexed datasets) of a kind the command reads, a
+// folder of DICOM files, or for one of several series a file of that series. "" when it is not.
+std::string PathThere(const std::string& root, const VolumeReference& candidate) {
+  const std::string path = root == "." ? candidate.path : (fs::path(root) / candidate.path).string();
+  std::error_code error;
+  if (candidate.kind != VolumeKind::kDicom)
+    return fs::is_regular_file(path, error) && VolumeKindOf(path) != VolumeKind::kUnknown ? path
+                                                                                          : "";
+  if (!fs::is_directory(path, error) || VolumeKindOf(path) != VolumeKind::kDicom) return "";
+  if (candidate.series_in_folder < 2) return path;
+  std::vector<DicomSeriesEntry> listed;
+  if (!ListDicomSeriesApart(path, &listed).ok() || listed.size() < 2) return "";
+  // The series whose point file the candidate's is, as the rule names it.
+  const std::string wanted = PlaceOfMarks(candidate, MarksBesideVolume()).point_file;
+  for (const DicomSeriesEntry& series : listed) {
+    VolumeReference one = VolumeReferenceOfSeries(series.files.front(), series,
+                                                  static_cast<int>(listed.size()));
+    one.series_folder = candidate.series_folder;
+    if (PlaceOfMarks(one, MarksBesideVolume()).point_file == wanted) return series.files.front();
+  }
+  return "";
+}
+
+}  // namespace
 
 StudyVolume FindStudyVolume(const std::vector<std::string>& roots, const std::string& relative) {
   StudyVolume found;
   for (const std::string& root : roots) {
     std::vector<std::string> there;
-    for (const std::string& name : VolumeNamesOfPointFile(relative)) {
-      const std::string path = root == "." ? name : (fs::path(root) / name).string();
-      std::error_code error;
-      const bool file = fs::is_regular_file(path, error);
-      const bool series_folder = !file && fs::is_directory(path, error);
-      const VolumeKind kind = file || series_folder ? VolumeKindOf(path) : VolumeKind::kUnknown;
-      if ((file && kind != VolumeKind::kUnknown) || (series_folder && kind == VolumeKind::kDicom))
-        there.push_back(path);
+    for (const VolumeReference& candidate : VolumesOfPointFile(relative)) {
+      const std::string path = PathThere(root, candidate);
+      if (!path.empty()) there.push_back(path);
     }
     if (there.empty()) continue;
     if (there.size() == 1) {

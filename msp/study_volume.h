@@ -13,8 +13,9 @@ struct StudyVolume {
 };
 
 // Looks in each of `roots` in turn for the volume of the point file at `relative` (a path as
-// FindPointFiles gives it): root/NAME for each NAME of VolumeNamesOfPointFile(relative) that is a
-// regular file (perhaps through a symbolic link, as in annexed datasets) of a kind the command
-// reads. The first root holding any decides; two there (head.nii and head.nii.gz) leave `path`
+// FindPointFiles gives it): root/NAME for each volume NAME of VolumesOfPointFile(relative) that is
+// there: a regular file (perhaps through a symbolic link, as in annexed datasets) of a kind the
+// command reads, a folder of one DICOM series, or a file of the series named in a folder of
+// several. The first root holding any decides; two there (head.nii and head.nii.gz) leave `path`
 // empty and say so in `problem`, since which of them was marked cannot be told.
 StudyVolume FindStudyVolume(const std::vector<std::string>& roots, const std::string& relative);

@@ -45,11 +45,14 @@ bool WriteSampleStudy(const std::string& dir, std::string* error) {
   if (!WriteFileReplacing((fs::path(dir) / "dataset_description.json").string(), StudyDescription(),
                           error))
     return false;
-  const std::string truth = RaterFolder(StudyPlace{dir, "truth", ""});
+  const StudyPlace truth_place{dir, "truth", ""};
+  const std::string truth = RaterFolder(truth_place);
   for (size_t i = 0; i < std::size(kPhantoms); ++i) {
     const SamplePhantom& p = kPhantoms[i];
     const std::string volume = (fs::path(dir) / kSampleStudyVolumes[i]).string();
-    const std::string known = PointFileUnder(truth, kSampleStudyVolumes[i]);
+    const std::string known =
+        PlaceOfMarks(VolumeReferenceOfPath(volume, SeriesLookup::kByName), MarksInStudy(truth_place))
+            .point_file;
     Phantom phantom = MakeAxialPhantom(p.size[0], p.size[1], p.size[2], p.seed, p.voxel_mm);
     bool ok = CreateParentFolders(volume).empty() && CreateParentFolders(known).empty() &&
               WriteNiftiPhantom(volume, phantom.scene, p.directions);

@@ -52,6 +52,7 @@ ReadStatus ReadDicomForMarking(const std::string& path, const ReadProgress& prog
                                                  &series_in_folder, &layout, &values);
   if (!status.ok()) return status;
   out->volume.reset(volume);
+  out->reference = VolumeReferenceOfSeries(path, series, series_in_folder);
   out->has_affine = true;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) out->affine[r][c] = layout.grid.to_ras[r][c];
@@ -122,6 +123,8 @@ ReadStatus ReadVolumeForMarking(const std::string& path, const ReadProgress& pro
     *out = std::move(failed);
     return status;
   }
+  if (opened.kind != VolumeKind::kDicom)
+    opened.reference = VolumeReferenceOfPath(path, SeriesLookup::kByName);
   *out = std::move(opened);
   return status;
 }

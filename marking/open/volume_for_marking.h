@@ -9,6 +9,7 @@
 #include "imagecore/read_status.h"
 #include "import/volume_kind.h"
 #include "marking/open/stretched_read.h"
+#include "marking/place/volume_reference.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/volume/slice_axes.h"
 
@@ -18,6 +19,10 @@ struct OpenedVolume {
   OwnedMarkedVolume volume;
   // The reader VolumeKindOf chose; set even when the read fails.
   VolumeKind kind = VolumeKind::kUnknown;
+  // What the read learned about the volume (its path as given, kind, files, a DICOM series), for
+  // as long as the volume is open: where its marks live is worked out from it (marks_place.h),
+  // never by reading the volume's headers again. Set on success.
+  VolumeReference reference;
   // Whether the header says where the stored axes point (a NIfTI sform or qform, the DICOM
   // headers' orientation and positions), and then where,
   // and the runs that show the volume as axial sections (SliceAxesFromAnatomy).

@@ -1,6 +1,6 @@
 #pragma once
 // The point file: the two end points of every marked line as voxel coordinates of the volume as
-// it was read from disk, written as text beside the volume.
+// it was read from disk, written as text where marks_place.h says.
 #include <string>
 #include <vector>
 
@@ -38,29 +38,6 @@ std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, Orientat
                                      MarkedVolumeSize size);
 std::vector<VoxelPoint> MarkedVoxels(const SliceLine* lines, int count, const SliceAxes& axes,
                                      StoredSize stored);
-
-// The point file's name for a volume: the path with its last four characters replaced by
-// "_msp.txt" (/data/p01.hdr -> /data/p01_msp.txt, /data/resultscn -> /data/resul_msp.txt). A
-// gzipped NIfTI name loses its whole double extension: /data/head.nii.gz -> /data/head_msp.txt,
-// as /data/head.nii does by the four-character rule.
-// Never more than the file name is removed, so the point file always lands in the volume's folder:
-// /data/abc gives /data/_msp.txt.
-std::string PointFileName(const std::string& volume_path);
-
-// The rule above read backwards: the volume names whose point file is `point_file`, its stem
-// followed by each name ending of the volume kinds (VolumeKindEndings) that PointFileName maps back
-// to it, in the kinds' table order, and last the stem itself, the folder of a DICOM series alone
-// in it (DicomPointFileName): head_msp.txt gives head.nii, head.nii.gz, head.hdr, head.hdr.gz,
-// head.scn, head. Empty when the name does not end with "_msp.txt".
-std::vector<std::string> VolumeNamesOfPointFile(const std::string& point_file);
-
-// The point file's name for a DICOM series: beside its folder, never inside it, since exports are
-// often read-only and other tools scan them. /data/exam gives /data/exam_msp.txt, or
-// /data/exam_s7_msp.txt for series number 7 when the folder holds several image series (the
-// series UID stands in for a missing number). Trailing slashes of the folder are ignored; the
-// caller gives the folder as an absolute path.
-std::string DicomPointFileName(const std::string& folder, const std::string& series_number,
-                               const std::string& series_uid, bool several_series);
 
 // The file's text: "count\n", then per line "ux uy uz \t lx ly lz\n" with six decimals and a
 // point as decimal separator whatever the locale.

@@ -1,6 +1,6 @@
 #include "marking/points/point_file_save.h"
 
-#include "marking/open/volume_point_file.h"
+#include "marking/place/marks_place.h"
 
 namespace {
 
@@ -14,13 +14,20 @@ WriteOutcome WritePointFile(const std::string& path, const std::string& text,
   return outcome;
 }
 
+// The point file beside the volume at `volume_path`.
+std::string BesideVolume(const std::string& volume_path) {
+  return PlaceOfMarks(VolumeReferenceOfPath(volume_path, SeriesLookup::kAskReader),
+                      MarksBesideVolume())
+      .point_file;
+}
+
 }  // namespace
 
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                            Orientation orientation, MarkedVolumeSize size,
                            const FileIdentity* expected, FileIdentity* written,
                            std::string* written_path, std::string* error) {
-  return WritePointFile(VolumePointFileName(volume_path),
+  return WritePointFile(BesideVolume(volume_path),
                         FormatPointFile(lines, count, orientation, size), expected, written,
                         written_path, error);
 }
@@ -28,8 +35,8 @@ WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* line
 WriteOutcome SavePointFile(const std::string& volume_path, const SliceLine* lines, int count,
                            const SliceAxes& axes, StoredSize stored, const FileIdentity* expected,
                            FileIdentity* written, std::string* written_path, std::string* error) {
-  return SavePointFileAt(VolumePointFileName(volume_path), lines, count, axes, stored, expected, written,
-                         written_path, error);
+  return SavePointFileAt(BesideVolume(volume_path), lines, count, axes, stored, expected,
+                         written, written_path, error);
 }
 
 WriteOutcome SavePointFileAt(const std::string& point_file, const SliceLine* lines, int count,

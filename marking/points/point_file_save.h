@@ -6,7 +6,7 @@
 #include "marking/files/safe_file_write.h"
 
 // Writes the point file of lines[0..count-1] beside the volume at `volume_path` (name from
-// VolumePointFileName, text from FormatPointFile, replaced safely by WriteFileReplacing). When `expected`
+// PlaceOfMarks, text from FormatPointFile, replaced safely by WriteFileReplacing). When `expected`
 // is given, a point file is replaced only while it is still that file; otherwise kChangedElsewhere
 // and the file is left as it is. On kWritten sets *written_path and *written (the new file's
 // identity, when asked for); on kFailed, *error names the file and the system's reason, and any

@@ -1,38 +1,9 @@
 #pragma once
-// Where a study's marks go: each rater's own folder in the derivatives layout, the volume's path
-// relative to the study kept below it, and the sidecar beside each point file. The window, the
-// study list and dorvane-msp propose all ask here.
+// A rater's folder in a study's derivatives layout: its description and whether marks can be
+// written there. Where each point file lies in it is marks_place.h's rule.
 #include <string>
 
-// A study as opened: its folder (absolute), the rater, and the folder given with --out (empty:
-// the study's own derivatives folder).
-struct StudyPlace {
-  std::string root;
-  std::string rater;
-  std::string out_dir;
-};
-
-// The rater's folder: ROOT/derivatives/dorvane-RATER, or OUT/dorvane-RATER with an output folder,
-// so that raters stay apart there too. The rater must have passed RaterIdProblem.
-std::string RaterFolder(const StudyPlace& place);
-
-// The point file of a volume at `relative` (a path below some root, without ".." parts) under
-// `folder`: PointFileName of FOLDER/RELATIVE, so sub-01/anat/sub-01_T1w.nii.gz gives
-// FOLDER/sub-01/anat/sub-01_T1w_msp.txt.
-std::string PointFileUnder(const std::string& folder, const std::string& relative);
-
-// The point file of the study's volume at `volume` (a path below the study's root): its name
-// beside the volume (VolumePointFileName) kept below the rater's folder, or "" when that name does
-// not lie below the root.
-std::string StudyPointFile(const StudyPlace& place, const std::string& volume);
-
-// The path of `path` relative to `root`, lexically ("." and ".." resolved by name), into
-// *relative; false when it does not lie below root.
-bool RelativeBelow(const std::string& root, const std::string& path, std::string* relative);
-
-// The sidecar beside a point file: its name with ".txt" replaced by ".json"
-// (sub-01_T1w_msp.txt -> sub-01_T1w_msp.json).
-std::string SidecarOf(const std::string& point_file);
+#include "marking/place/marks_place.h"  // StudyPlace, RaterFolder, SidecarOf
 
 // The dataset description of a rater's folder.
 std::string DatasetDescriptionOf(const std::string& rater_folder);

@@ -4,22 +4,34 @@
 #include <string>
 #include <vector>
 
-#include "marking/study/derivatives_layout.h"
+#include "marking/files/safe_file_write.h"
+#include "marking/place/marks_place.h"
 #include "marking/study/study_marks.h"
 #include "marking/study/study_volumes.h"
 
 struct StudySession {
   StudyPlace place;
   std::vector<ListedVolume> volumes;
-  std::vector<VolumeMarks> marks;  // one per volume
-  int current = -1;                // the volume opened last from the study, or -1
+  std::vector<VolumeReference> references;  // one per volume, by name (no DICOM header read)
+  std::vector<VolumeMarks> marks;           // one per volume
+  int current = -1;                         // the volume opened last from the study, or -1
 
   // Lists the study at place.root and reads each volume's state for place.rater.
   void List();
   // Reads the state of volume `index` again (after a save).
   void RefreshMarks(int index);
-  // The index of the volume at `path` (absolute), or -1.
-  int IndexOf(const std::string& path) const;
-  // The point file of the volume at `path` for this rater; "" for a path outside the study.
-  std::string PointFileOf(const std::string& path) const;
+  // Reads every volume's state again from disk, as anyone may have written it meanwhile; true
+  // when any state changed. Cheap enough to run every second on a large study: a volume whose
+  // point file and sidecar are the files last read (FileIdentity) is not read again.
+  bool RefreshAllMarks();
+  // The index of the listed volume that `volume` opens (its path, or for a DICOM series the
+  // listed folder holding it), or -1.
+  int IndexOf(const VolumeReference& volume) const;
+  // Where this rater's marks of `volume` go; an empty place for a volume outside the study.
+  MarksPlace PlaceOf(const VolumeReference& volume) const;
+
+ private:
+  // What stood at each volume's point file and sidecar when its state was last read.
+  std::vector<FileIdentity> seen_point_files_;
+  std::vector<FileIdentity> seen_sidecars_;
 };

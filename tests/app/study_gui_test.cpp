@@ -2,8 +2,10 @@
 // Enter saves it to the rater's derivatives folder, N opens the next one not yet marked (asking
 // first about unsaved marks, as L does); another rater sees none of it, the first sees it again.
 #include <wx/listctrl.h>
+#include <wx/stopwatch.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,35 @@ TEST_F(StudyGuiTest, AVolumeChangedSinceItWasMarkedIsSaidBeforeItsMarksAreShown)
                 wxExpectModal<wxMessageDialog>(wxID_YES));
   ASSERT_EQ(frame->loaded, 1);
   EXPECT_EQ(frame->lines[0].upper_col, marked_column) << "the marks are shown after the box";
+}
+
+// The list follows the disk: a point file another process writes for this rater shows within
+// seconds, and N, pressed right after another is written, passes over both.
+TEST_F(StudyGuiTest, MarksWrittenByAnotherProcessShowInTheListAndNPassesThemOver) {
+  OpenStudyAs(wxT("alice"));
+  EXPECT_EQ(StateOf(0), wxT("not marked"));
+  const auto write_elsewhere = [&](const char* relative) {
+    const std::string from = Derived("truth", relative);
+    const std::string to = Derived("alice", relative);
+    const std::string copy = "mkdir -p '" +
+                             std::filesystem::path(to).parent_path().string() + "' && cp '" +
+                             from + "' '" + to + "'";
+    return std::system(copy.c_str());
+  };
+  wxStopWatch watch;
+  ASSERT_EQ(write_elsewhere("sub-01/anat/sub-01_T1w_msp.txt"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return StateOf(0).StartsWith(wxT("marked ")); }));
+  // The figure for the record; the test itself only needs it to come.
+  std::printf("the list showed a point file written by another process after %ld ms\n",
+              watch.Time());
+  EXPECT_EQ(Count(), wxT("1 of 4 marked"));
+
+  ASSERT_EQ(write_elsewhere("sub-02/anat/sub-02_T1w_msp.txt"), 0);
+  ASSERT_TRUE(FocusTopLevel(frame->GetTitle()));
+  frame->SetFocus();
+  wxTEST_DIALOG(ASSERT_TRUE(Press('n')), ExpectRange(kStudyRange));
+  EXPECT_TRUE(Loaded(kSampleStudyVolumes[2]));
+  EXPECT_EQ(Count(), wxT("2 of 4 marked"));
 }
 
 // A study whose derivatives folder cannot be made (a file stands at its name, which stops root

@@ -9,28 +9,6 @@
 
 namespace {
 
-// Under an output folder the names are kept, and nothing ever lands outside it.
-TEST(PointFileDestination, BesideTheVolumeOrUnderTheOutputFolder) {
-  struct Case {
-    const char* volume;
-    const char* out;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"a/b/v.nii.gz", "", "a/b/v_msp.txt"},
-      {"/data/v.hdr", "", "/data/v_msp.txt"},
-      {"a/b/v.nii.gz", "out", "out/a/b/v_msp.txt"},
-      {"./a/./b/v.scn", "out", "out/a/b/v_msp.txt"},
-      {"a/../v.hdr", "out", "out/v_msp.txt"},
-      {"../x/v.scn", "out", "out/v_msp.txt"},
-      {"a/../../x/v.scn", "/abs/out/", "/abs/out/v_msp.txt"},
-      {"/data/s/v.nii", "out", "out/v_msp.txt"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PointFileDestination(c.volume, c.out), c.want) << c.volume << " under " << c.out;
-  }
-}
-
 TEST(PointFileDestination, VolumesSharingAPointFileAreFound) {
   struct Case {
     std::vector<std::string> volumes;
@@ -45,7 +23,10 @@ TEST(PointFileDestination, VolumesSharingAPointFileAreFound) {
       {{"v.scn", "v.scn"}, "o", {"v.scn", "v.scn", "o/v_msp.txt"}},
   };
   for (const Case& c : cases) {
-    const DestinationClash got = FindDestinationClash(c.volumes, c.out);
+    std::vector<VolumeReference> volumes;
+    for (const std::string& path : c.volumes)
+      volumes.push_back(VolumeReferenceOfPath(path, SeriesLookup::kByName));
+    const DestinationClash got = FindDestinationClash(volumes, MarksUnderFolder(c.out));
     EXPECT_EQ(got.first, c.want.first);
     EXPECT_EQ(got.second, c.want.second);
     EXPECT_EQ(got.destination, c.want.destination);

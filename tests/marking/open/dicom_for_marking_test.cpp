@@ -16,7 +16,7 @@
 #include "marking/open/marked_volume_open.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/open/volume_geometry.h"
-#include "marking/open/volume_point_file.h"
+#include "marking/place/marks_place.h"
 #include "samples/dicom_writer.h"
 #include "tests/import/analyze_pair.h"
 
@@ -200,12 +200,18 @@ TEST_F(DicomForMarkingTest, OneHeadInAnyOrderMapsToTheSameScannerPoints) {
   }
 }
 
+// Where the marks of the volume at `path` lie beside it, from the reference made without a read.
+std::string BesideName(const std::string& path) {
+  return PlaceOfMarks(VolumeReferenceOfPath(path, SeriesLookup::kAskReader), MarksBesideVolume())
+      .point_file;
+}
+
 TEST_F(DicomForMarkingTest, PointFileLiesBesideTheSeriesFolder) {
   DicomSampleSeries only = Series("exam");
   const std::vector<std::string> only_files = WriteDicomSampleSeries(only);
-  EXPECT_EQ(VolumePointFileName(only.folder), dir_ + "/exam_msp.txt");
-  EXPECT_EQ(VolumePointFileName(only.folder + "/"), dir_ + "/exam_msp.txt");
-  EXPECT_EQ(VolumePointFileName(only_files[2]), dir_ + "/exam_msp.txt");
+  EXPECT_EQ(BesideName(only.folder), dir_ + "/exam_msp.txt");
+  EXPECT_EQ(BesideName(only.folder + "/"), dir_ + "/exam_msp.txt");
+  EXPECT_EQ(BesideName(only_files[2]), dir_ + "/exam_msp.txt");
 
   DicomSampleSeries second = only;
   second.uid = "1.2.826.0.1.3680043.2.1125.2";
@@ -213,8 +219,19 @@ TEST_F(DicomForMarkingTest, PointFileLiesBesideTheSeriesFolder) {
   second.rows = 3;
   second.file_names = {"S7a", "S7b", "S7c", "S7d", "S7e"};
   const std::vector<std::string> second_files = WriteDicomSampleSeries(second);
-  EXPECT_EQ(VolumePointFileName(second_files[0]), dir_ + "/exam_s7_msp.txt");
-  EXPECT_EQ(VolumePointFileName(only_files[0]), dir_ + "/exam_s3_msp.txt");
+  EXPECT_EQ(BesideName(second_files[0]), dir_ + "/exam_s7_msp.txt");
+  EXPECT_EQ(BesideName(only_files[0]), dir_ + "/exam_s3_msp.txt");
+
+  // The open hands over the series it read, and the marks' place follows from it alone.
+  for (const auto& [opened_as, want] : {std::pair{second_files[3], "/exam_s7_msp.txt"},
+                                        std::pair{only_files[1], "/exam_s3_msp.txt"}}) {
+    OpenedVolume read;
+    ASSERT_TRUE(ReadVolumeForMarking(opened_as, nullptr, &read).ok());
+    EXPECT_EQ(read.reference.path, opened_as);
+    EXPECT_EQ(read.reference.series_in_folder, 2);
+    EXPECT_EQ(read.reference.data_files.size(), 5u);
+    EXPECT_EQ(PlaceOfMarks(read.reference, MarksBesideVolume()).point_file, dir_ + want);
+  }
 
   VolumeGeometry geometry;
   ASSERT_TRUE(ReadVolumeGeometry(second_files[1], &geometry).ok());
@@ -256,7 +273,7 @@ TEST_F(DicomForMarkingTest, FilesThatEndTheDicomReaderAreRefusedAndTheProgramRun
       EXPECT_EQ(opened.volume, nullptr);
       VolumeGeometry geometry;
       EXPECT_EQ(ReadVolumeGeometry(opened_as, &geometry).exit_status, 2) << c.file;
-      EXPECT_EQ(VolumePointFileName(opened_as), folder + "_msp.txt");
+      EXPECT_EQ(BesideName(opened_as), folder + "_msp.txt");
     }
   }
   SetAllocationLimitBytes(saved_limit);

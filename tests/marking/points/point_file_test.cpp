@@ -2,65 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
-
-TEST(PointFileName, ReplacesTheLastFourCharacters) {
-  struct Case {
-    const char* volume;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"/data/p01.hdr", "/data/p01_msp.txt"},
-      {"/data/p01.scn", "/data/p01_msp.txt"},
-      {"/data/HEAD.SCN", "/data/HEAD_msp.txt"},
-      {"/data/resultscn", "/data/resul_msp.txt"},  // no dot: still four characters
-      {"p01.scn", "p01_msp.txt"},
-      // Never more than the file name, so the file stays in the volume's folder.
-      {"/data/scn", "/data/_msp.txt"},
-      {"/data/.scn", "/data/_msp.txt"},
-      {"scn", "_msp.txt"},
-      // NIfTI: the whole extension, gzipped or not.
-      {"/data/head.nii.gz", "/data/head_msp.txt"},
-      {"/data/head.nii", "/data/head_msp.txt"},
-      {"/data/HEAD.NII.GZ", "/data/HEAD_msp.txt"},
-      {"/data/pair.hdr.gz", "/data/pair_msp.txt"},
-      {"/data/x.nii.gz/head.nii.gz", "/data/x.nii.gz/head_msp.txt"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PointFileName(c.volume), c.want) << c.volume;
-}
-
-TEST(VolumeNamesOfPointFile, GivesBackEveryVolumeNameThatNamesThePointFile) {
-  const std::vector<std::string> head = {"sub-01/head.nii", "sub-01/head.nii.gz",
-                                         "sub-01/head.hdr", "sub-01/head.hdr.gz",
-                                         "sub-01/head.scn"};
-  std::vector<std::string> with_series = head;
-  with_series.push_back("sub-01/head");
-  EXPECT_EQ(VolumeNamesOfPointFile("sub-01/head_msp.txt"), with_series);
-  for (const std::string& volume : head) EXPECT_EQ(PointFileName(volume), "sub-01/head_msp.txt");
-  EXPECT_EQ(DicomPointFileName("sub-01/head", "", "", false), "sub-01/head_msp.txt");
-  EXPECT_TRUE(VolumeNamesOfPointFile("head_msp.json").empty());
-  EXPECT_TRUE(VolumeNamesOfPointFile("head.txt").empty());
-}
-
-TEST(PointFileName, ADicomSeriesNamesItBesideItsFolder) {
-  struct Case {
-    const char* folder;
-    const char* number;
-    bool several;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"/data/exam", "7", false, "/data/exam_msp.txt"},
-      {"/data/exam/", "7", false, "/data/exam_msp.txt"},
-      {"/data/exam", "7", true, "/data/exam_s7_msp.txt"},
-      {"/data/exam", "", true, "/data/exam_s1.2.3_msp.txt"},
-      {"/data/exam", "../x/9", true, "/data/exam_s..9_msp.txt"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DicomPointFileName(c.folder, c.number, "1.2.3", c.several), c.want) << c.folder;
-}
 
 TEST(PointFile, SagittalExampleVerbatim) {
   const SliceLine lines[] = {{89, 0, 90, 255, 64}, {89, 0, 89, 255, 77}};

@@ -15,11 +15,18 @@
 #include "marking/study/rater_id.h"
 #include "marking/study/study_json.h"
 #include "marking/study/study_marks.h"
+#include "marking/study/study_session.h"
 #include "marking/study/study_volumes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Where `place`'s rater keeps the marks of the study's volume at `volume`, as the list names it.
+std::string StudyPointFile(const StudyPlace& place, const std::string& volume) {
+  return PlaceOfMarks(VolumeReferenceOfPath(volume, SeriesLookup::kByName), MarksInStudy(place))
+      .point_file;
+}
 
 class StudyFolderTest : public ::testing::Test {
  protected:
@@ -129,7 +136,6 @@ TEST_F(StudyFolderTest, PointFilesGoBelowTheRaterFolderKeepingTheRelativePath) {
             "/marks/dorvane-alice/sub-01/anat/sub-01_T1w_msp.txt");
   EXPECT_EQ(StudyPointFile(in_study, root + "/x/../head.scn"),
             root + "/derivatives/dorvane-alice/head_msp.txt");
-  EXPECT_EQ(SidecarOf("/m/sub-01_T1w_msp.txt"), "/m/sub-01_T1w_msp.json");
   // Nothing outside the study has a place there.
   EXPECT_EQ(StudyPointFile(in_study, root + "/../other/head.nii"), "");
   EXPECT_EQ(StudyPointFile(in_study, "/elsewhere/head.nii"), "");
@@ -266,6 +272,56 @@ TEST_F(StudyFolderTest, ASaveWritesTheRecordsInTheirExactForm) {
                 "    }\n"
                 "  ]\n"
                 "}\n");
+}
+
+// A folder holding several series is listed once; a save of any of its series (a point file
+// named after the series) shows it as marked, and the window's reference of the series opened
+// finds the listed folder to refresh.
+TEST_F(StudyFolderTest, AFolderOfSeveralSeriesShowsItsSeriesMarks) {
+  const std::string dicom_file = std::string(128, '\0') + "DICM";
+  Touch("sub-01/anat/exam/S3a", dicom_file);
+  Touch("sub-01/anat/exam/S7a", dicom_file);
+  Touch("sub-01/anat/head.nii");
+  StudySession session;
+  session.place = StudyPlace{root, "alice", ""};
+  session.List();
+  ASSERT_EQ(session.volumes.size(), 2u);
+  ASSERT_EQ(session.volumes[0].relative, "sub-01/anat/exam");
+  EXPECT_EQ(session.marks[0].state, StudyMarkState::kNotMarked);
+
+  VolumeReference series7;
+  series7.path = root + "/sub-01/anat/exam/S7a";
+  series7.kind = VolumeKind::kDicom;
+  series7.series_folder = root + "/sub-01/anat/exam";
+  series7.series_number = "7";
+  series7.series_in_folder = 2;
+  const std::string point_file = session.PlaceOf(series7).point_file;
+  EXPECT_EQ(point_file, root + "/derivatives/dorvane-alice/sub-01/anat/exam_s7_msp.txt");
+  EXPECT_EQ(session.IndexOf(series7), 0);
+  fs::create_directories(fs::path(point_file).parent_path());
+  std::ofstream(point_file) << "1\n0 1 2 \t 3 1 2\n";
+  session.RefreshMarks(session.IndexOf(series7));
+  EXPECT_EQ(session.marks[0].state, StudyMarkState::kMarked);
+  EXPECT_EQ(MarkedCountText(session.marks), "1 of 2 marked");
+}
+
+// The list follows the disk: marks written by anyone show at the next read, and only then does
+// the read say something changed.
+TEST_F(StudyFolderTest, StatesAreReadAgainFromDisk) {
+  Touch("a.nii");
+  Touch("b.nii");
+  StudySession session;
+  session.place = StudyPlace{root, "alice", ""};
+  session.List();
+  EXPECT_FALSE(session.RefreshAllMarks());
+  Save(session.place, "b.nii", /*proposal=*/true);
+  EXPECT_TRUE(session.RefreshAllMarks());
+  EXPECT_EQ(MarksText(session.marks[1]), "proposal only");
+  EXPECT_EQ(NextUnmarked(session.marks, -1), 0);
+  Save(session.place, "a.nii");
+  EXPECT_TRUE(session.RefreshAllMarks());
+  EXPECT_EQ(NextUnmarked(session.marks, -1), 1);
+  EXPECT_FALSE(session.RefreshAllMarks());
 }
 
 // Runs as root too: a file standing where the derivatives folder must be stops root as well.
