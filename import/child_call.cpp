@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace {
 constexpr char kProgress = 'P';
 constexpr char kReply = 'R';
 constexpr char kBulk = 'B';
+constexpr char kSharedBulk = 'S';
 
 bool WriteAll(int fd, const void* data, size_t n) {
   const char* p = static_cast<const char*>(data);
@@ -65,8 +68,36 @@ void LimitHelper(size_t memory_budget) {
   }
 }
 
-// The file descriptor on which the helper finds its end of the pipe.
+// The file descriptor on which the helper finds its end of the pipe, and the one of the shared
+// memory file in which it leaves bulk bytes for the caller (absent when none could be made).
 constexpr int kLinkFd = 3;
+constexpr int kSharedFd = 4;
+
+bool PwriteAll(int fd, const void* data, size_t n, off_t at) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t w = pwrite(fd, p, n, at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    at += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+bool PreadAll(int fd, void* data, size_t n, off_t at) {
+  char* p = static_cast<char*>(data);
+  while (n > 0) {
+    const ssize_t r = pread(fd, p, n, at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    at += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -80,9 +111,17 @@ void ChildLink::Progress(int64_t done, int64_t total) {
 
 bool ChildLink::SendBulk(const std::string& about, const void* data, size_t n) {
   const uint64_t about_size = about.size(), size = n;
-  return WriteAll(pipe_, &kBulk, 1) && WriteAll(pipe_, &about_size, sizeof about_size) &&
+  // In the shared file the bytes are copied once and the caller reads them when it likes; each
+  // send goes after the last, so that the caller may still be reading an earlier one.
+  // Only a memory file answers for its seals: a descriptor 4 of any other kind is left alone.
+  const bool shared = fcntl(kSharedFd, F_GET_SEALS) != -1 &&
+                      PwriteAll(kSharedFd, data, n, static_cast<off_t>(shared_end_));
+  const uint64_t at = shared_end_;
+  if (shared) shared_end_ += n;
+  return WriteAll(pipe_, shared ? &kSharedBulk : &kBulk, 1) &&
+         WriteAll(pipe_, &about_size, sizeof about_size) &&
          WriteAll(pipe_, about.data(), about.size()) && WriteAll(pipe_, &size, sizeof size) &&
-         WriteAll(pipe_, data, n);
+         (shared ? WriteAll(pipe_, &at, sizeof at) : WriteAll(pipe_, data, n));
 }
 
 namespace {
@@ -115,6 +154,24 @@ bool ReadBulk(int fd, const BulkReceiver& bulk) {
   return true;
 }
 
+// Bulk bytes the helper left in the shared file `shared`, read into the receiver's room; their
+// pages are given back either way.
+bool ReadSharedBulk(int fd, int shared, const BulkReceiver& bulk) {
+  std::string about;
+  uint64_t size = 0, at = 0;
+  if (!ReadText(fd, &about) || !ReadSize(fd, &size) || !ReadAll(fd, &at, sizeof at)) return false;
+  struct stat file;
+  if (shared < 0 || fstat(shared, &file) != 0 || at > static_cast<uint64_t>(file.st_size) ||
+      size > static_cast<uint64_t>(file.st_size) - at)
+    return false;
+  unsigned char* room = bulk ? bulk(about, size) : nullptr;
+  const bool read = room == nullptr || PreadAll(shared, room, size, static_cast<off_t>(at));
+  if (size > 0)
+    fallocate(shared, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at),
+              static_cast<off_t>(size));
+  return read;
+}
+
 }  // namespace
 
 bool CallProgram(const std::vector<std::string>& argv,
@@ -128,20 +185,26 @@ bool CallProgram(const std::vector<std::string>& argv,
   args.push_back(nullptr);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  // A large pipe moves bulk bytes in fewer turns.
+  // A large pipe moves progress and bulk bytes without a shared file in fewer turns.
   fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
+  // Bulk bytes go through a shared memory file; without one, through the pipe.
+  const int shared = memfd_create("dorvane-bulk", MFD_CLOEXEC);
   const pid_t child = fork();
   if (child < 0) {
     close(fds[0]);
     close(fds[1]);
+    if (shared >= 0) close(shared);
     return false;
   }
   if (child == 0) {
-    // The write end becomes descriptor 3 and stays open across exec; every other descriptor of
-    // the pipe closes there.
-    if (fds[1] == kLinkFd) {
-      fcntl(kLinkFd, F_SETFD, 0);
-    } else if (dup2(fds[1], kLinkFd) != kLinkFd) {
+    // The write end becomes descriptor 3 and the shared file 4, both open across exec; every
+    // other descriptor closes there. Copies above both first, so that neither lands on the other.
+    const int link = fcntl(fds[1], F_DUPFD_CLOEXEC, kSharedFd + 1);
+    const int bulk = shared < 0 ? -1 : fcntl(shared, F_DUPFD_CLOEXEC, kSharedFd + 1);
+    if (link < 0 || dup2(link, kLinkFd) != kLinkFd) _exit(127);
+    if (bulk < 0) {
+      close(kSharedFd);
+    } else if (dup2(bulk, kSharedFd) != kSharedFd) {
       _exit(127);
     }
     // Signals the caller ignores or blocks (a toolkit may) would stay so across exec: the helper
@@ -163,6 +226,8 @@ bool CallProgram(const std::vector<std::string>& argv,
       if (progress) progress(counts[0], counts[1]);
     } else if (tag == kBulk) {
       if (!ReadBulk(fds[0], bulk)) break;
+    } else if (tag == kSharedBulk) {
+      if (!ReadSharedBulk(fds[0], shared, bulk)) break;
     } else if (tag == kReply) {
       if (!ReadText(fds[0], reply)) break;
       replied = true;
@@ -171,6 +236,7 @@ bool CallProgram(const std::vector<std::string>& argv,
     }
   }
   close(fds[0]);
+  if (shared >= 0) close(shared);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

@@ -2,8 +2,9 @@
 // A call run by a helper program in a child process, so that a library that ends the process on a
 // damaged file (an assertion) or allocates what the file declares cannot end or exhaust the
 // caller: the helper limits its own address space, its result comes back over a pipe as bytes,
-// and a helper that dies is reported as such. Bulk bytes (a volume) go over the pipe straight into
-// the caller's own buffer.
+// and a helper that dies is reported as such. Bulk bytes (a volume) are left in a shared memory
+// file the caller made, from which they are read straight into the caller's own buffer: one copy
+// each way and no turns through a pipe's small buffer.
 //
 // The child runs a program of its own rather than going on in a copy of the caller: the caller
 // has the toolkit's threads, and a copy of a process with threads may find a lock held by a thread
@@ -26,6 +27,7 @@ class ChildLink {
 
  private:
   int pipe_;
+  uint64_t shared_end_ = 0;  // where the next bulk bytes go in the shared file
 };
 
 // Where the caller puts bulk bytes: given what the child said `about` them and their count `n`,

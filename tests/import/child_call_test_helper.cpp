@@ -1,4 +1,6 @@
 // The helper program of child_call_test: child_call_test_helper MODE answers as MODE says.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,10 +13,13 @@ int main(int argc, char** argv) {
   size_t budget = 0;
   if (argc != 3 || !ParseByteCount(argv[2], &budget)) return 2;
   return AnswerCaller(budget, [&](ChildLink& link) -> std::string {
-    if (mode == "reply") {
+    if (mode == "reply" || mode == "reply-without-shared-file") {
+      // Without the shared file (descriptor 4) the bulk bytes take the pipe.
+      if (mode != "reply") close(4);
       link.Progress(1, 2);
-      const std::vector<unsigned char> bytes(300000, 7);
+      const std::vector<unsigned char> bytes(300000, 7), more(5000, 9);
       link.SendBulk("about", bytes.data(), bytes.size());
+      link.SendBulk("more", more.data(), more.size());
       link.Progress(2, 2);
       ReplyWriter out;
       out.Plain(42).Text("done").PlainVector(std::vector<double>{1.5, 2.5});
