@@ -43,6 +43,18 @@ bool CallProgram(const std::vector<std::string>& argv,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
                  const BulkReceiver& bulk = nullptr);
 
+// Starts `program` with the one argument "serve" as the server of this process's calls to it:
+// until StopProgramServer (or another start), CallProgram with argv[0] == program hands the call
+// to the server, which runs it in a fresh child of its own, with the same limits, replies and
+// deaths as a started program, without a program start per call. False when it could not start.
+bool StartProgramServer(const std::string& program);
+void StopProgramServer();
+
+// In the helper program started by StartProgramServer: runs each call it is handed with `run`
+// (the program's work for that call's argv, ending in AnswerCaller) in a fresh child, and answers
+// the child's end. Returns the program's exit status when the caller has gone.
+int ServeCalls(const std::function<int(const std::vector<std::string>&)>& run);
+
 // In the helper program: limits its address space to what it has mapped now and
 // `memory_budget` bytes more, runs `work` and sends the string it returns as the reply. Returns
 // the program's exit status.

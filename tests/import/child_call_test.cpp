@@ -20,9 +20,23 @@ std::vector<std::string> Helper(const std::string& mode) {
   return {CHILD_CALL_TEST_HELPER, mode, kBudget};
 }
 
+// Each call alike from a started program and from a server of calls, which must outlive the calls
+// that die in it.
+class CallProgramServed : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      ASSERT_TRUE(StartProgramServer(CHILD_CALL_TEST_HELPER));
+    }
+  }
+  void TearDown() override { StopProgramServer(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(StartedOrServed, CallProgramServed, ::testing::Bool());
+
 // Bulk bytes come through the shared memory file, or through the pipe where there is none; a
 // second send must not land on the first.
-TEST(CallProgram, RepliesWithProgressAndBulkBytes) {
+TEST_P(CallProgramServed, RepliesWithProgressAndBulkBytes) {
   for (const char* mode : {"reply", "reply-without-shared-file"}) {
     SCOPED_TRACE(mode);
     std::vector<int64_t> seen;
@@ -62,7 +76,7 @@ TEST(CallProgram, RepliesWithProgressAndBulkBytes) {
   }
 }
 
-TEST(CallProgram, AHelperThatDiesIsToldAndTheCallerRunsOn) {
+TEST_P(CallProgramServed, AHelperThatDiesIsToldAndTheCallerRunsOn) {
   const struct {
     const char* what;
     std::vector<std::string> argv;
