@@ -35,10 +35,11 @@ class ChildLink {
 using BulkReceiver = std::function<unsigned char*(const std::string& about, size_t n)>;
 
 // Runs the program argv[0] with the arguments argv[1..] in a child process, its end of the pipe
-// on file descriptor 3. Returns true and sets *reply when the program answered (AnswerCaller) and
-// ended well; false when it died (a signal, an exit of its own, memory beyond its budget) or could
-// not be started. `progress` (when set) is called with what the program reported, and `bulk` (when
-// set) with the bulk bytes it sent.
+// on file descriptor 3 and the shared memory file for bulk bytes on 4 (closed when none could be
+// made: the bulk bytes then take the pipe). Returns true and sets *reply when the program
+// answered (AnswerCaller) and ended well; false when it died (a signal, an exit of its own, memory
+// beyond its budget) or could not be started. `progress` (when set) is called with what the
+// program reported, and `bulk` (when set) with the bulk bytes it sent.
 bool CallProgram(const std::vector<std::string>& argv,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
                  const BulkReceiver& bulk = nullptr);
