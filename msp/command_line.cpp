@@ -3,12 +3,16 @@
 #include <cstring>
 #include <map>
 
+#include "msp/report_command_line.h"
+
 const char kMspUsage[] =
     "usage: dorvane-msp fit POINTFILE... [--volume VOLUME] [--csv]\n"
     "       dorvane-msp compare A B [A B]... [--pairs LIST] [--volume VOLUME] [--csv]\n"
     "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
     "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
+    "       dorvane-msp report DIR [DIR]... [--volume-root DIR] --out REPORT_DIR\n"
+    "                   [--flag-degrees X] [--flag-mm X]\n"
     "       dorvane-msp --help\n";
 
 const char kMspHelp[] =
@@ -31,6 +35,11 @@ const char kMspHelp[] =
     "         volume is found, else in voxels across the points, as compare measures them; then\n"
     "         per pair the count, median, mean, 95th percentile and largest of the angle and the\n"
     "         mean distance, and the volumes that only some folders marked.\n"
+    "report   the folders as agree takes them (one alone too) as a page to look over, REPORT_DIR/\n"
+    "         index.html: per volume a picture of three marked axial sections and a coronal\n"
+    "         one with every folder's plane drawn in its colour, each plane against the first,\n"
+    "         the proposal's mirror similarity, flags (--flag-degrees, --flag-mm: 2 and 2 by\n"
+    "         default; a proposal below the reliable similarity), and agree's figures plotted.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
     "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair\n"
@@ -177,6 +186,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   }
   if (argc < 2) return "expected a command, fit, compare, propose or agree";
   const std::string name = argv[1];
+  if (name == "report") return ParseReportCommandLine(argc, argv, command);
   if (name == "fit") {
     command->kind = MspCommandKind::kFit;
   } else if (name == "compare") {

@@ -21,6 +21,7 @@ constexpr char kRows[] = "Rows";
 constexpr char kVolumeSize[] = "VolumeSize";
 constexpr char kVolumeSha256[] = "VolumeSHA256";
 constexpr char kProposal[] = "Proposal";
+constexpr char kMirrorSimilarity[] = "MirrorSimilarity";
 
 JsonValue Integers(const int* values, size_t count) {
   std::vector<JsonValue> items;
@@ -104,6 +105,7 @@ std::string FormatSidecar(const MarkingSidecar& s) {
       .Add(kVolumeSize, Integers(s.volume_size, 3))
       .Add(kVolumeSha256, JsonValue::String(s.volume_sha256))
       .Add(kProposal, JsonValue::Bool(s.proposal));
+  if (s.has_similarity) json.Add(kMirrorSimilarity, JsonValue::Number(s.similarity));
   return FormatJson(json);
 }
 
@@ -141,6 +143,11 @@ bool ParseSidecar(const std::string& text, MarkingSidecar* out, std::string* err
   for (int a = 0; a < 3; ++a) s.volume_size[a] = sizes[a];
   s.volume_sha256 = hash->text;
   s.proposal = proposal->boolean;
+  const JsonValue* similarity = json.Find(kMirrorSimilarity);
+  if (similarity != nullptr && similarity->kind == Kind::kNumber) {
+    s.has_similarity = true;
+    s.similarity = similarity->number;
+  }
   *out = s;
   return true;
 }
