@@ -184,7 +184,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return "";
   }
-  if (argc < 2) return "expected a command, fit, compare, propose or agree";
+  if (argc < 2) return "expected a command, fit, compare, propose, agree or report";
   const std::string name = argv[1];
   if (name == "report") return ParseReportCommandLine(argc, argv, command);
   if (name == "fit") {
@@ -196,7 +196,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   } else if (name == "agree") {
     command->kind = MspCommandKind::kAgree;
   } else {
-    return "unknown command \"" + name + "\" (fit, compare, propose or agree)";
+    return "unknown command \"" + name + "\" (fit, compare, propose, agree or report)";
   }
 
   bool only_files = false;

@@ -68,14 +68,20 @@ const char kScript[] = R"(
     });
   });
   Array.prototype.forEach.call(document.querySelectorAll('img.picture'), function (img) {
-    function seen() { img.setAttribute('data-natural', img.naturalWidth + 'x' + img.naturalHeight); }
+    function seen() {
+      var box = img.getBoundingClientRect();
+      img.setAttribute('data-natural', img.naturalWidth + 'x' + img.naturalHeight);
+      img.setAttribute('data-at', Math.round(box.left + window.scrollX) + ',' +
+                                  Math.round(box.top + window.scrollY));
+    }
     img.addEventListener('load', seen);
     img.addEventListener('error', function () { img.setAttribute('data-natural', 'error'); });
     if (img.complete && img.naturalWidth > 0) seen();
   });
-  // ?click=N clicks header N once the page is ready, as a reader would (the browser test uses it).
-  var click = /[?&]click=(\d+)/.exec(location.search);
-  if (click && headers[Number(click[1])]) headers[Number(click[1])].click();
+  // ?click=N,M,... clicks those headers in turn once the page is ready, as a reader would (the
+  // browser test uses it).
+  var clicks = /[?&]click=([\d,]+)/.exec(location.search);
+  if (clicks) clicks[1].split(',').forEach(function (n) { if (headers[n]) headers[n].click(); });
   document.body.setAttribute('data-ready', 'yes');
 })();
 )";

@@ -14,6 +14,8 @@ packages=(
   desktop-file-utils
   locales
   time
+  libpng-dev
+  chromium
   snakemake
 )
 
