@@ -192,6 +192,8 @@ MarkingSidecar ExampleSidecar() {
   s.volume_size[2] = 256;
   s.volume_sha256 = std::string(64, 'a');
   s.proposal = true;
+  s.has_similarity = true;
+  s.similarity = 0.6125;
   return s;
 }
 
@@ -210,6 +212,14 @@ TEST(SidecarTest, RoundTripKeepsEveryField) {
   EXPECT_EQ(back.volume_size[1], 124);
   EXPECT_EQ(back.volume_sha256, s.volume_sha256);
   EXPECT_TRUE(back.proposal);
+  EXPECT_TRUE(back.has_similarity);
+  EXPECT_EQ(back.similarity, 0.6125);
+
+  // A rater's sidecar, and a proposal's from before the similarity was kept, have none.
+  MarkingSidecar without = s;
+  without.has_similarity = false;
+  ASSERT_TRUE(ParseSidecar(FormatSidecar(without), &back, &error)) << error;
+  EXPECT_FALSE(back.has_similarity);
 }
 
 TEST(SidecarTest, AFieldMissingOrOfTheWrongKindIsNamed) {
