@@ -141,6 +141,10 @@ class ReportRun {
   }
 
   void Flag(ReportedVolume* v) const {
+    for (size_t f = 0; f < folders_.size(); ++f) {
+      if (!v->agreement.refusals[f].ok())
+        v->flags.push_back(folders_[f].rater + "'s point file not measured");
+    }
     for (const PairAgreement& pair : v->agreement.pairs) {
       if (pair.result != PairResult::kMeasured) continue;
       const MarkingComparison& c = pair.comparison;
