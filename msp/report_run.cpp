@@ -143,7 +143,7 @@ class ReportRun {
   void Flag(ReportedVolume* v) const {
     for (size_t f = 0; f < folders_.size(); ++f) {
       if (!v->agreement.refusals[f].ok())
-        v->flags.push_back(folders_[f].rater + "'s point file not measured");
+        v->flags.push_back("the point file of " + folders_[f].rater + " not measured");
     }
     for (const PairAgreement& pair : v->agreement.pairs) {
       if (pair.result != PairResult::kMeasured) continue;

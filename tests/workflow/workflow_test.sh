@@ -57,4 +57,6 @@ done
 [ -f proposals/report/index.html ] || fail "no report: $(cat proposals/logs/report.log)"
 [ "$(ls proposals/report/pictures | wc -l)" -eq 4 ] || fail "pictures: $(ls proposals/report/pictures)"
 grep -q "not measured: .*a_msp.txt" proposals/report/index.html || fail "the hand-made file is not listed"
+grep -q "Flagged: the point file of proposals not measured" proposals/report/index.html ||
+  fail "the volume of the hand-made file is not flagged"
 echo "workflow_test: passed"
