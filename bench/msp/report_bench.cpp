@@ -98,9 +98,9 @@ void Report(benchmark::State& state, const BenchStudy* study) {
 }
 
 BENCHMARK_CAPTURE(OpenEvery, small, &g_small)->Unit(benchmark::kSecond)->UseRealTime()
-    ->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime();
+    ->Iterations(1)->Repetitions(2)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(Report, small, &g_small)->Unit(benchmark::kSecond)->UseRealTime()
-    ->Iterations(1)->Repetitions(3)->MeasureProcessCPUTime();
+    ->Iterations(1)->Repetitions(2)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(OpenEvery, large, &g_large)->Unit(benchmark::kSecond)->UseRealTime()
     ->Iterations(1)->Repetitions(2)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(Report, large, &g_large)->Unit(benchmark::kSecond)->UseRealTime()
