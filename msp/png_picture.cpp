@@ -46,29 +46,54 @@ bool ReplaceWithPicture(const std::string& path, const std::string& content, std
 
 }  // namespace
 
+namespace {
+
+// libpng's write callback: appends to the string it was given.
+void AppendEncoded(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+// `picture` encoded as PNG into *encoded; false, with *reason, when libpng fails. Deflated at
+// zlib's fastest level after the "sub" filter: a report writes thousands of pictures, and the
+// default level cost it more than reading the volumes, for files barely smaller.
+bool EncodePng(const RgbPicture& picture, std::string* encoded, std::string* reason) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    *reason = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *reason = "the PNG library refused the picture";
+    return false;
+  }
+  png_set_write_fn(png, encoded, AppendEncoded, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < picture.height; ++y) {
+    png_write_row(png, &picture.rgb[static_cast<size_t>(y) * picture.width * 3]);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool WritePngPicture(const std::string& path, const RgbPicture& picture, std::string* error) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  const png_int_32 stride = picture.width * 3;
-  // Asked once for the size, then written into memory, so the file itself is replaced in one go.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), stride, nullptr)) {
-    *error = "Cannot write " + path + ": " + image.message;
-    png_image_free(&image);
+  std::string encoded, reason;
+  if (!EncodePng(picture, &encoded, &reason)) {
+    *error = "Cannot write " + path + ": " + reason;
     return false;
   }
-  std::string encoded(size, '\0');
-  if (!png_image_write_to_memory(&image, &encoded[0], &size, 0, picture.rgb.data(), stride,
-                                 nullptr)) {
-    *error = "Cannot write " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  encoded.resize(size);
   return ReplaceWithPicture(path, encoded, error);
 }
 
