@@ -1,5 +1,6 @@
 #include "msp/report_command_line.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,11 @@ std::string ParseReportCommandLine(int argc, const char* const* argv, MspCommand
                                                        : " needs a folder");
     if (value == nullptr) {
       if (i + 1 == argc) return needs;
+      // The next word is another option, not this one's value, as for the other commands.
+      const char* next = argv[i + 1];
+      if (next[0] == '-' && (next[1] == '-' || std::isalpha(static_cast<unsigned char>(next[1])))) {
+        return needs + ", found the option " + next;
+      }
       value = argv[++i];
     }
     if (*value == '\0') return needs;

@@ -59,4 +59,18 @@ done
 grep -q "not measured: .*a_msp.txt" proposals/report/index.html || fail "the hand-made file is not listed"
 grep -q "Flagged: the point file of proposals not measured" proposals/report/index.html ||
   fail "the volume of the hand-made file is not flagged"
+# A second run with other options proposes again, keeps every point file now there, and loses
+# none of the first run's figures: a kept file's line gives its plane and mirror similarity.
+first_b=$(grep '^b.scn,' "$csv")
+snakemake --snakefile "$snakefile" --cores 2 --quiet \
+  --config input=study output=proposals dorvane_msp="$msp" options="--slices 5" >snakemake.log 2>&1 ||
+  fail "second snakemake run failed: $(cat snakemake.log)"
+second_b=$(grep '^b.scn,' "$csv")
+[ "$(cut -d, -f3 <<<"$second_b")" = kept ] || fail "b.scn on the second run: $second_b"
+# Slices, rows, similarity, reliability: as the first run wrote them (the plane is fitted through
+# the written points, so it is near the proposed one but not equal).
+[ "$(cut -d, -f4-6,8 <<<"$second_b")" = "$(cut -d, -f4-6,8 <<<"$first_b")" ] ||
+  fail "b.scn's figures lost: [$first_b] then [$second_b]"
+[[ "$(cut -d, -f7,9-12 <<<"$second_b")" =~ ^0\.[0-9]{6}(,-?[0-9]+\.[0-9]{6}){4}$ ]] ||
+  fail "b.scn's similarity and plane on the second run: $second_b"
 echo "workflow_test: passed"
