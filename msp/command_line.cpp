@@ -4,12 +4,16 @@
 #include <cstring>
 #include <map>
 
+#include "msp/report_command_line.h"
+
 const char kMspUsage[] =
     "usage: dorvane-msp fit POINTFILE... [--volume VOLUME] [--csv]\n"
     "       dorvane-msp compare A B [A B]... [--pairs LIST] [--volume VOLUME] [--csv]\n"
     "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
     "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
+    "       dorvane-msp report DIR [DIR]... [--volume-root DIR] --out REPORT_DIR\n"
+    "                   [--flag-degrees X] [--flag-mm X]\n"
     "       dorvane-msp --help | -h | --version\n";
 
 const char kMspHelp[] =
@@ -32,6 +36,11 @@ const char kMspHelp[] =
     "         volume is found, else in voxels across the points, as compare measures them; then\n"
     "         per pair the count, median, mean, 95th percentile and largest of the angle and the\n"
     "         mean distance, and the volumes that only some folders marked.\n"
+    "report   the folders as agree takes them (one alone too) as a page to look over, REPORT_DIR/\n"
+    "         index.html: per volume a picture of three marked axial sections and a coronal\n"
+    "         one with every folder's plane drawn in its colour, each plane against the first,\n"
+    "         the proposal's mirror similarity, flags (--flag-degrees, --flag-mm: 2 and 2 by\n"
+    "         default; a proposal below the reliable similarity), and agree's figures plotted.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
     "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair, or a DICOM file or folder\n"
@@ -196,8 +205,9 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
       return "";
     }
   }
-  if (argc < 2) return "expected a command, fit, compare, propose or agree";
+  if (argc < 2) return "expected a command, fit, compare, propose, agree or report";
   const std::string name = argv[1];
+  if (name == "report") return ParseReportCommandLine(argc, argv, command);
   if (name == "fit") {
     command->kind = MspCommandKind::kFit;
   } else if (name == "compare") {
@@ -207,7 +217,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   } else if (name == "agree") {
     command->kind = MspCommandKind::kAgree;
   } else {
-    return "unknown command \"" + name + "\" (fit, compare, propose or agree)";
+    return "unknown command \"" + name + "\" (fit, compare, propose, agree or report)";
   }
 
   bool only_files = false;

@@ -9,6 +9,7 @@
 #include "msp/marking_planes.h"
 #include "msp/pair_list.h"
 #include "msp/propose_run.h"
+#include "msp/report_run.h"
 #include "msp/report_format.h"
 #include "msp/command_volume.h"
 
@@ -107,6 +108,8 @@ int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err) {
       return RunCompare(command, run);
     case MspCommandKind::kAgree:
       return RunAgree(command, run);
+    case MspCommandKind::kReport:
+      return RunReport(command, run);
     default:
       return RunPropose(command, run);
   }

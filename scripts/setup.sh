@@ -15,6 +15,8 @@ packages=(
   desktop-file-utils
   locales
   time
+  libpng-dev
+  chromium
   snakemake
 )
 
