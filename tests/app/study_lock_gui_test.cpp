@@ -11,11 +11,19 @@
 
 #include "app/MessageBox.h"
 #include "marking/study/derivatives_layout.h"
+#include "marking/place/marks_place.h"
+#include "marking/place/volume_reference.h"
 #include "marking/study/marking_lock.h"
 #include "marking_keys_fixture.h"
 #include "samples/sample_study.h"
 
 namespace {
+
+// Where `place`'s rater keeps the marks of the study's volume at `volume`.
+std::string StudyPointFile(const StudyPlace& place, const std::string& volume) {
+  return PlaceOfMarks(VolumeReferenceOfPath(volume, SeriesLookup::kByName), MarksInStudy(place))
+      .point_file;
+}
 
 // Answers the box about a volume held by another window with `answer`, after checking its text.
 class ExpectVolumeInUse : public wxExpectModalBase<wxMessageDialog, ExpectVolumeInUse> {
