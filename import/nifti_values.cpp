@@ -40,6 +40,19 @@ inline int RoundNonNegative(double x) {
   return whole + static_cast<int>((x - static_cast<double>(whole)) * 2.0);
 }
 
+// A value outside the range the mapping was made from (a bit pattern that no voxel holds, converted
+// for a lookup table of every pattern) lands on the nearer end instead of beyond int; values within
+// the range are unchanged. Written with min and max, which the lanes below vectorise.
+inline double WithinMapped(double x) {
+  return std::min(static_cast<double>(kMappedMaximum), std::max(0.0, x));
+}
+// The same for kept values: a whole number within int stays as it is; others (again only patterns
+// that no voxel holds) land on the nearer end of int, not-a-number on INT_MIN.
+inline int WithinInt(double v) {
+  const double within = std::min(static_cast<double>(INT_MAX), std::max(double{INT_MIN}, v));
+  return static_cast<int>(within);
+}
+
 // Where a mapped value lands: the finite value v becomes round((v - low) * factor).
 struct MappedScale {
   double low;
@@ -64,7 +77,7 @@ struct MappedScale {
   int operator()(double v) const {
     if (std::isnan(v) || v == -INFINITY) return 0;
     if (v == INFINITY) return kMappedMaximum;
-    return RoundNonNegative((v * power - low * power) * factor);
+    return RoundNonNegative(WithinMapped((v * power - low * power) * factor));
   }
 };
 
@@ -171,7 +184,7 @@ void Convert(const Values<T, kScaled>& value, size_t n, const ValueMapping& mapp
              bool all_finite, int* out) {
   if (mapping.exact) {
     // Every value is a whole number within int, or the volume would be mapped.
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int>(value[i]);
+    for (size_t i = 0; i < n; ++i) out[i] = WithinInt(value[i]);
     return;
   }
   const MappedScale scale(mapping);
@@ -179,7 +192,7 @@ void Convert(const Values<T, kScaled>& value, size_t n, const ValueMapping& mapp
   if (all_finite && scale.power == 1.0) {
     for (; i + kLanes <= n; i += kLanes) {
       for (int j = 0; j < kLanes; ++j) {
-        out[i + j] = RoundNonNegative((value[i + j] - scale.low) * scale.factor);
+        out[i + j] = RoundNonNegative(WithinMapped((value[i + j] - scale.low) * scale.factor));
       }
     }
   }

@@ -53,7 +53,9 @@ class NiftiValueRange {
 };
 
 // Converts the n values at `data` (as NiftiValueRange::Add takes them) into out[0..n-1] by
-// `mapping`, which the range over every value of the volume gave.
+// `mapping`, which the range over every value of the volume gave. A value outside that range (a
+// bit pattern that no voxel holds, converted for a table of every pattern) lands on the nearer end
+// of 0..kMappedMaximum, or of int when the values are kept.
 void ConvertNiftiValues(const NiftiValueRange& range, const ValueMapping& mapping, const void* data,
                         size_t n, int* out);
 

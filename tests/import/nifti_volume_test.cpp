@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <nifti2_io.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "import/nifti_values.h"
 #include "import/volume_kind.h"
 #include "samples/nifti_writer.h"
 #include "tests/import/analyze_pair.h"
@@ -137,6 +140,32 @@ TEST_F(NiftiVolumeTest, ValuesOfEveryDataTypeKeptExactlyOrMappedByTheOneRule) {
 }
 
 // The library reads values that are not finite as 0, which then takes its place in the range.
+// The open converts every bit pattern of an 8 or 16-bit type once, into a lookup table, also the
+// patterns that no voxel holds: scaled, those may lie far outside the volume's range and beyond
+// int. They land on the nearer end; the values the volume holds convert as before.
+TEST(NiftiValueConversion, PatternsOutsideTheVolumesRangeLandOnItsEnds) {
+  struct Case {
+    const char* what;
+    double slope, inter;
+    std::vector<int> expected;  // of the patterns below
+  };
+  // The volume holds 0, 5 and 10; the table converts these patterns.
+  const std::vector<int16_t> patterns = {-32768, -1, 0, 5, 10, 11, 32767, 0};
+  const std::vector<Case> cases = {
+      {"kept, scaled beyond int", 1000000.0, 0.0,
+       {INT_MIN, -1000000, 0, 5000000, 10000000, 11000000, INT_MAX, 0}},
+      {"mapped, scaled beyond int", 1000000.0, 0.5, {0, 0, 0, 16384, 32767, 32767, 32767, 0}},
+  };
+  for (const Case& c : cases) {
+    NiftiValueRange range(DT_INT16, c.slope, c.inter);
+    const int16_t held[] = {0, 5, 10};
+    range.Add(held, 3);
+    std::vector<int> out(patterns.size());
+    ConvertNiftiValues(range, range.Mapping(), patterns.data(), patterns.size(), out.data());
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
+}
+
 TEST_F(NiftiVolumeTest, ValuesThatAreNotFiniteReadAsZero) {
   const std::vector<double> stored = {-1, 1, NAN, INFINITY, -INFINITY, 0.5, 0, 0, 0, 0, 0, 0};
   ASSERT_TRUE(WriteAndRead("special.nii", SmallContents(DT_FLOAT32, stored)).ok());
