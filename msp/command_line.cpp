@@ -1,5 +1,7 @@
 #include "msp/command_line.h"
 
+#include "msp/align_command_line.h"
+
 #include <cstring>
 #include <map>
 
@@ -9,6 +11,8 @@ const char kMspUsage[] =
     "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
     "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
+    "       dorvane-msp align VOLUME [--marks POINTFILE | --propose] [--out PREFIX]\n"
+    "                   [--header-only] [--csv] [--force]\n"
     "       dorvane-msp --help\n";
 
 const char kMspHelp[] =
@@ -31,6 +35,13 @@ const char kMspHelp[] =
     "         volume is found, else in voxels across the points, as compare measures them; then\n"
     "         per pair the count, median, mean, 95th percentile and largest of the angle and the\n"
     "         mean distance, and the volumes that only some folders marked.\n"
+    "align    the rigid motion that turns the volume's marked plane (its point file, --marks, or\n"
+    "         with --propose the proposal) onto the left-right axis by the smallest rotation about\n"
+    "         the marks' centre and moves it onto the middle of the grid, written as PREFIX_xfm.txt\n"
+    "         (ITK, LPS, corrected to original), PREFIX_xfm.mat (FLIRT, original to corrected) and\n"
+    "         PREFIX_aligned.nii.gz (resampled by a cubic B-spline; --header-only: the voxels kept\n"
+    "         and the sform and qform moved so that the plane lies at x = 0). PREFIX is by default\n"
+    "         the point file's beside the volume without its _msp.txt. Existing outputs are kept.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
     "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair\n"
@@ -47,7 +58,7 @@ const char kMspHelp[] =
     "--out DIR        propose: write the point files under DIR, keeping the relative paths of the\n"
     "                 volumes as given (an absolute path, or one leading out with .., by its "
     "name)\n"
-    "--force          propose: replace existing point files\n"
+    "--force          propose, align: replace existing point files or outputs\n"
     "--volume-root D  agree: find the volume of DIR/a/b_msp.txt as D/a/b with an ending that\n"
     "                 --volume reads;"
     " by default the study X of a folder X/derivatives/NAME\n"
@@ -56,7 +67,7 @@ const char kMspHelp[] =
     "or malformed, or points that define no plane, or (propose) no midline found in a volume (the\n"
     "others are still reported), or (agree) a folder unreadable or no volume in two folders; 3 a\n"
     "volume unreadable or without usable voxel sizes; 4 the output could not be written; 5\n"
-    "(propose) nothing failed but an existing point file was kept.\n";
+    "(propose, align) nothing failed but an existing point file or output was kept.\n";
 
 namespace {
 
@@ -175,7 +186,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) return "";
   }
-  if (argc < 2) return "expected a command, fit, compare, propose or agree";
+  if (argc < 2) return "expected a command, fit, compare, propose, agree or align";
   const std::string name = argv[1];
   if (name == "fit") {
     command->kind = MspCommandKind::kFit;
@@ -185,8 +196,10 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
     command->kind = MspCommandKind::kPropose;
   } else if (name == "agree") {
     command->kind = MspCommandKind::kAgree;
+  } else if (name == "align") {
+    return ParseAlignCommandLine(argc, argv, command);
   } else {
-    return "unknown command \"" + name + "\" (fit, compare, propose or agree)";
+    return "unknown command \"" + name + "\" (fit, compare, propose, agree or align)";
   }
 
   bool only_files = false;

@@ -5,8 +5,9 @@
 
 #include "marking/lines/slice_placement.h"
 #include "marking/volume/slice_axes.h"
+#include "msp/align_settings.h"
 
-enum class MspCommandKind { kHelp, kFit, kCompare, kPropose, kAgree };
+enum class MspCommandKind { kHelp, kFit, kCompare, kPropose, kAgree, kAlign };
 
 // What propose is told beyond its volumes.
 struct ProposeSettings {
@@ -30,6 +31,7 @@ struct MspCommand {
   std::string volume_root;  // agree --volume-root DIR; empty when not given
   bool csv = false;         // --csv
   ProposeSettings propose;  // propose's options
+  AlignSettings align;      // align's options
 };
 
 // The usage lines, each ending with a line break.

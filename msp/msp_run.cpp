@@ -4,6 +4,7 @@
 #include <string>
 
 #include "msp/agree_run.h"
+#include "msp/align_run.h"
 #include "msp/command_output.h"
 #include "msp/marking_comparison.h"
 #include "msp/marking_planes.h"
@@ -107,6 +108,8 @@ int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err) {
       return RunCompare(command, run);
     case MspCommandKind::kAgree:
       return RunAgree(command, run);
+    case MspCommandKind::kAlign:
+      return RunAlign(command, run);
     default:
       return RunPropose(command, run);
   }
