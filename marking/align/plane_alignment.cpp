@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "marking/points/fixed_format.h"
 #include "marking/points/plane_fit.h"
 
 namespace {
@@ -123,6 +124,12 @@ std::string AlignPlane(const std::vector<VoxelPoint>& points, const VolumeGeomet
   double r[3][3];
   SmallestRotation(normal, target, r);
   out.tilt_degrees = Degrees(std::acos(std::fmin(1.0, normal[axis])));
+  // Nearer another axis than the left-right one: an axial or coronal plane, or a wrong header.
+  if (out.tilt_degrees > kLargestTiltDegrees) {
+    return "the plane lies " + FixedForDisplay(out.tilt_degrees, 1) +
+           " degrees from the sagittal plane, more than " +
+           FixedForDisplay(kLargestTiltDegrees, 0) + "; not a mid-sagittal plane";
+  }
 
   const VolumeGeometry& g = grid;
   const VoxelPoint middle = Apply(

@@ -179,6 +179,9 @@ TEST(PlaneAlignment, RefusesPointsThatDefineNoPlane) {
             "fewer than three distinct points");
   EXPECT_EQ(AlignPlane({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, grid, &alignment),
             "the points lie on one line");
+  EXPECT_EQ(AlignPlane({{0, 0, 5}, {9, 0, 5}, {0, 9, 6}, {9, 9, 6}}, GridOf(kGrids[0]), &alignment),
+            "the plane lies 90.0 degrees from the sagittal plane, more than 45; not a mid-sagittal "
+            "plane");
   const VolumeGeometry flat = GridGeometry(10, 10, 10, 1, 0, 1);
   EXPECT_EQ(AlignPlane({{1, 1, 1}, {1, 2, 1}, {1, 1, 2}}, flat, &alignment),
             "the voxel sizes are not all positive numbers");
