@@ -51,16 +51,13 @@ class AlignRun {
     if (!PlanePoints(path, volume, grid, &o, &points)) return;
     const std::string no_plane = AlignPlane(points, grid, &o.alignment);
     if (!no_plane.empty()) {
-      return Refused(&o, {kMspPointFileRefused, o.plane_from + ": its points define no plane (" +
-                                                    no_plane + ")" + kNothingWritten});
+      return Refused(&o, {kMspPointFileRefused, o.plane_from + ": " + no_plane + kNothingWritten});
     }
     if (!settings_.out_prefix.empty()) {
       const std::string problem = CreateParentFolders(o.transform_itk);
       if (!problem.empty()) return Refused(&o, {kMspOutputFailed, problem});
     }
-    if (!WriteText(o.transform_itk, ItkTransformText(o.alignment), &o) ||
-        !WriteText(o.transform_flirt, FlirtMatrixText(FlirtMatrix(o.alignment, grid)), &o))
-      return;
+    // The volume first: one that cannot be read leaves nothing behind.
     std::string message;
     const AlignedForm form = settings_.header_only ? AlignedForm::kHeaderOnly
                                                    : AlignedForm::kResampled;
@@ -71,10 +68,13 @@ class AlignRun {
       case AlignedWrite::kKept:
         return Kept(&o, message);
       case AlignedWrite::kUnreadable:
-        return Refused(&o, {kMspVolumeRefused, message});
+        return Refused(&o, {kMspVolumeRefused, message + kNothingWritten});
       default:
         return Refused(&o, {kMspOutputFailed, message});
     }
+    if (!WriteText(o.transform_itk, ItkTransformText(o.alignment), &o) ||
+        !WriteText(o.transform_flirt, FlirtMatrixText(FlirtMatrix(o.alignment, grid)), &o))
+      return;
     o.result = AlignResult::kWritten;
     output_.Print(csv_ ? AlignCsvLine(o) : AlignReportText(o));
   }

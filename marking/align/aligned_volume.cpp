@@ -3,9 +3,12 @@
 #include <nifti2_io.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "imagecore/scn_file.h"
+#include "import/analyze.h"
 #include "import/nifti_volume.h"
 #include "marking/align/cubic_bspline.h"
 #include "marking/files/safe_file_write.h"
@@ -93,6 +97,27 @@ bool ReadScnVolume(const std::string& path, NiftiImage* out, std::string* messag
   DestroyScene(scene);
   *out = std::move(image);
   return true;
+}
+
+// An Analyze 7.5 pair as a NIfTI image of its values, through the import's own conversion to a
+// scene (a temporary file, removed at once).
+bool ReadAnalyzeVolume(const std::string& path, NiftiImage* out, std::string* message) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string scene = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                      "/dorvane-align-XXXXXX";
+  const int descriptor = mkstemp(&scene[0]);
+  if (descriptor < 0) {
+    *message = path + ": no temporary file for its conversion";
+    return false;
+  }
+  close(descriptor);
+  const ReadStatus status = TryConvertAnalyze(path.c_str(), scene.c_str(), 32);
+  const bool read = status.ok() && ReadScnVolume(scene, out, message);
+  std::remove(scene.c_str());
+  if (!status.ok()) *message = status.message;
+  if (read) return true;
+  if (message->find(path) == std::string::npos) *message = path + ": " + *message;
+  return false;
 }
 
 // Calls `work` with the image's voxels as their own type.
@@ -293,8 +318,11 @@ AlignedWrite WriteAlignedVolume(const std::string& volume_path, VolumeKind kind,
     if (!ReadNiftiVolume(volume_path, &image, message)) return AlignedWrite::kUnreadable;
   } else if (kind == VolumeKind::kScn) {
     if (!ReadScnVolume(volume_path, &image, message)) return AlignedWrite::kUnreadable;
+  } else if (kind == VolumeKind::kAnalyze) {
+    if (!ReadAnalyzeVolume(volume_path, &image, message)) return AlignedWrite::kUnreadable;
   } else {
-    *message = volume_path + ": its aligned volume is written for NIfTI and SCN volumes only";
+    *message = volume_path +
+               ": its aligned volume is written for NIfTI, Analyze and SCN volumes only";
     return AlignedWrite::kUnreadable;
   }
   if (form == AlignedForm::kHeaderOnly) {

@@ -102,8 +102,8 @@ std::string AlignPlane(const std::vector<VoxelPoint>& points, const VolumeGeomet
   world.reserve(points.size());
   for (const VoxelPoint& p : points) world.push_back(Apply(out.voxel_to_world, p));
   const PlaneFit fit = FitPlane(world);
-  if (fit.status == PlaneFitStatus::kTooFewPoints) return "fewer than three distinct points";
-  if (fit.status == PlaneFitStatus::kCollinear) return "the points lie on one line";
+  if (fit.status == PlaneFitStatus::kTooFewPoints) return "fewer than three distinct points define no plane";
+  if (fit.status == PlaneFitStatus::kCollinear) return "the points lie on one line and define no plane";
 
   for (const VoxelPoint& p : world) {
     out.centre[0] += p.x / world.size();

@@ -43,8 +43,8 @@ constexpr double kLargestTiltDegrees = 45;
 
 // The alignment of the plane fitted to `points` (voxels of `grid`, as a point file holds them).
 // Without scanner coordinates the left-right axis is the world axis nearest the plane's normal.
-// Returns "" on success, else why the points define no plane ("fewer than three distinct points",
-// "the points lie on one line") or the grid cannot carry them ("the voxel sizes are not all
+// Returns "" on success, else why the points define no plane ("fewer than three distinct points
+// define no plane", "the points lie on one line and define no plane") or the grid cannot carry them ("the voxel sizes are not all
 // positive numbers", "the scanner mapping has no inverse"), or the plane lies more than
 // kLargestTiltDegrees from the sagittal plane; *alignment is then unspecified.
 std::string AlignPlane(const std::vector<VoxelPoint>& points, const VolumeGeometry& grid,

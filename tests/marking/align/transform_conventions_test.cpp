@@ -176,9 +176,9 @@ TEST(PlaneAlignment, RefusesPointsThatDefineNoPlane) {
   const VolumeGeometry grid = GridGeometry(10, 10, 10, 1, 1, 1);
   PlaneAlignment alignment;
   EXPECT_EQ(AlignPlane({{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}, grid, &alignment),
-            "fewer than three distinct points");
+            "fewer than three distinct points define no plane");
   EXPECT_EQ(AlignPlane({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, grid, &alignment),
-            "the points lie on one line");
+            "the points lie on one line and define no plane");
   EXPECT_EQ(AlignPlane({{0, 0, 5}, {9, 0, 5}, {0, 9, 6}, {9, 9, 6}}, GridOf(kGrids[0]), &alignment),
             "the plane lies 90.0 degrees from the sagittal plane, more than 45; not a mid-sagittal "
             "plane");
