@@ -37,12 +37,27 @@ else()
   message(WARNING "ITK (Debian's libinsighttoolkit5-dev, scripts/setup.sh) not found: the test "
                   "that ITK reads align's transform file is not built")
 endif()
-foreach(case head.nii.gz:sagittal sagittal.scn:sagittal axial.hdr:axial)
-  string(REGEX REPLACE ":.*" "" file "phantom_${case}")
-  string(REGEX REPLACE ".*:" "" orientation "${case}")
-  string(REGEX REPLACE "\\..*" "" name "${file}")
-  set(volume ${DORVANE_SAMPLES_DIR}/${file})
-  set(marks ${DORVANE_SAMPLES_DIR}/${name}_known_msp.txt)
+# The head phantom also with a header that puts it obliquely in the scanner, so that the
+# transform carries a large turn and shift (its plane is 15.7 degrees off the scanner's x).
+add_test(NAME dorvane_msp.make_oblique_phantom
+         COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/make_oblique_copy.py
+                 ${DORVANE_SAMPLES_DIR}/phantom_head.nii.gz phantom_oblique.nii.gz
+         WORKING_DIRECTORY ${msp_work})
+set_tests_properties(dorvane_msp.make_oblique_phantom PROPERTIES
+                     FIXTURES_REQUIRED msp_folder FIXTURES_SETUP oblique_phantom)
+set(S ${DORVANE_SAMPLES_DIR})
+# name, volume, its marks, how the proposal reads the aligned volume
+set(aligned_cases
+    "phantom_head|${S}/phantom_head.nii.gz|${S}/phantom_head_known_msp.txt|sagittal"
+    "phantom_oblique|phantom_oblique.nii.gz|${S}/phantom_head_known_msp.txt|sagittal"
+    "phantom_sagittal|${S}/phantom_sagittal.scn|${S}/phantom_sagittal_known_msp.txt|sagittal"
+    "phantom_axial|${S}/phantom_axial.hdr|${S}/phantom_axial_known_msp.txt|axial")
+foreach(case ${aligned_cases})
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 volume)
+  list(GET fields 2 marks)
+  list(GET fields 3 orientation)
   add_test(NAME dorvane_msp.align_${name}
            COMMAND dorvane-msp align ${volume} --marks ${marks} --out aligned/${name} --force
            WORKING_DIRECTORY ${msp_work})
@@ -56,7 +71,8 @@ foreach(case head.nii.gz:sagittal sagittal.scn:sagittal axial.hdr:axial)
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_to_file.cmake
            WORKING_DIRECTORY ${msp_work})
   set_tests_properties(dorvane_msp.align_${name} dorvane_msp.align_${name}_header_only
-                       PROPERTIES FIXTURES_REQUIRED msp_folder FIXTURES_SETUP aligned_${name})
+                       PROPERTIES FIXTURES_REQUIRED "msp_folder;oblique_phantom"
+                                  FIXTURES_SETUP aligned_${name})
   set_tests_properties(dorvane_msp.propose_${name}_aligned PROPERTIES
                        FIXTURES_REQUIRED aligned_${name} FIXTURES_SETUP reproposed_${name})
   add_test(NAME dorvane_msp.aligned_${name}_read_by_nibabel
@@ -67,10 +83,14 @@ foreach(case head.nii.gz:sagittal sagittal.scn:sagittal axial.hdr:axial)
                        FIXTURES_REQUIRED "aligned_${name};reproposed_${name}")
 endforeach()
 if(ITK_FOUND)
-  add_test(NAME dorvane_msp.aligned_phantom_head_read_by_itk
-           COMMAND itk_round_trip ${DORVANE_SAMPLES_DIR}/phantom_head.nii.gz
-                   aligned/phantom_head_xfm.txt aligned/phantom_head_aligned.nii.gz
-           WORKING_DIRECTORY ${msp_work})
-  set_tests_properties(dorvane_msp.aligned_phantom_head_read_by_itk PROPERTIES
-                       FIXTURES_REQUIRED aligned_phantom_head)
+  foreach(case "phantom_head|${S}/phantom_head.nii.gz" "phantom_oblique|phantom_oblique.nii.gz")
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 name)
+    list(GET fields 1 volume)
+    add_test(NAME dorvane_msp.aligned_${name}_read_by_itk
+             COMMAND itk_round_trip ${volume} aligned/${name}_xfm.txt aligned/${name}_aligned.nii.gz
+             WORKING_DIRECTORY ${msp_work})
+    set_tests_properties(dorvane_msp.aligned_${name}_read_by_itk PROPERTIES
+                         FIXTURES_REQUIRED aligned_${name})
+  endforeach()
 endif()
