@@ -94,3 +94,15 @@ if(ITK_FOUND)
                          FIXTURES_REQUIRED aligned_${name})
   endforeach()
 endif()
+
+# align --propose on the real heads moved by known motions (the real_heads fixture of the
+# imagecore tests fetches them).
+add_executable(real_head_align_tests real_head_align_test.cpp
+               ${PROJECT_SOURCE_DIR}/tests/imagecore/tilted_head.cpp)
+target_include_directories(real_head_align_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/imagecore)
+target_compile_definitions(real_head_align_tests PRIVATE
+                           DORVANE_REAL_HEADS_DIR="${CMAKE_BINARY_DIR}/real_heads")
+target_link_libraries(real_head_align_tests PRIVATE dorvane_msp dorvane_nifti_writer
+                      GTest::gtest_main)
+gtest_discover_tests(real_head_align_tests DISCOVERY_TIMEOUT 60
+                     PROPERTIES FIXTURES_REQUIRED real_heads LABELS realdata)
