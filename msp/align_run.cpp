@@ -1,7 +1,6 @@
 #include "msp/align_run.h"
 
-#include "marking/align/aligned_volume.h"
-#include "marking/align/transform_files.h"
+#include "marking/align/alignment_export.h"
 #include "marking/files/safe_file_write.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/place/marks_place.h"
@@ -14,18 +13,7 @@
 
 namespace {
 
-// Resampling and compression share the work among this many threads.
-constexpr int kAlignThreads = 2;
-
 const char kNothingWritten[] = "; nothing written";
-
-// The outputs' prefix by default: the volume's point file (the place rule's) without "_msp.txt",
-// so that the outputs sit beside the volume, or beside a DICOM series' folder, named as its marks.
-std::string DefaultPrefix(const VolumeReference& volume) {
-  const std::string point_file = PlaceOfMarks(volume, MarksBesideVolume()).point_file;
-  const std::string ending = "_msp.txt";
-  return point_file.substr(0, point_file.size() - ending.size());
-}
 
 class AlignRun {
  public:
@@ -37,11 +25,11 @@ class AlignRun {
     o.volume = path;
     o.header_only = settings_.header_only;
     const VolumeReference volume = VolumeReferenceOfPath(path, SeriesLookup::kAskReader);
-    const std::string prefix =
-        settings_.out_prefix.empty() ? DefaultPrefix(volume) : settings_.out_prefix;
-    o.transform_itk = prefix + "_xfm.txt";
-    o.transform_flirt = prefix + "_xfm.mat";
-    o.aligned = prefix + "_aligned.nii.gz";
+    const AlignmentOutputs outputs = AlignmentOutputsOf(
+        settings_.out_prefix.empty() ? AlignmentPrefixBeside(volume) : settings_.out_prefix);
+    o.transform_itk = outputs.transform_itk;
+    o.transform_flirt = outputs.transform_flirt;
+    o.aligned = outputs.aligned;
     if (!settings_.force && AnyOutputExists(&o)) return Kept(&o);
 
     VolumeGeometry grid;
@@ -57,12 +45,11 @@ class AlignRun {
       const std::string problem = CreateParentFolders(o.transform_itk);
       if (!problem.empty()) return Refused(&o, {kMspOutputFailed, problem});
     }
-    // The volume first: one that cannot be read leaves nothing behind.
     std::string message;
     const AlignedForm form = settings_.header_only ? AlignedForm::kHeaderOnly
                                                    : AlignedForm::kResampled;
-    switch (WriteAlignedVolume(path, volume.kind, o.alignment, form, o.aligned, settings_.force,
-                               kAlignThreads, &message)) {
+    switch (WriteAlignmentOutputs(volume, grid, o.alignment, form, outputs, settings_.force,
+                                  &message)) {
       case AlignedWrite::kWritten:
         break;
       case AlignedWrite::kKept:
@@ -72,9 +59,6 @@ class AlignRun {
       default:
         return Refused(&o, {kMspOutputFailed, message});
     }
-    if (!WriteText(o.transform_itk, ItkTransformText(o.alignment), &o) ||
-        !WriteText(o.transform_flirt, FlirtMatrixText(FlirtMatrix(o.alignment, grid)), &o))
-      return;
     o.result = AlignResult::kWritten;
     output_.Print(csv_ ? AlignCsvLine(o) : AlignReportText(o));
   }
@@ -141,24 +125,6 @@ class AlignRun {
       }
     }
     return any;
-  }
-
-  // Writes a transform file; false, the volume told as kept or refused, when it is not written.
-  bool WriteText(const std::string& path, const std::string& text, VolumeAlignment* o) {
-    const FileIdentity nothing;
-    ReplaceOptions options;
-    options.expected = settings_.force ? nullptr : &nothing;
-    std::string error;
-    switch (WriteFileReplacing(path, text, options, nullptr, &error)) {
-      case WriteOutcome::kWritten:
-        return true;
-      case WriteOutcome::kChangedElsewhere:
-        Kept(o, path);
-        return false;
-      default:
-        Refused(o, {kMspOutputFailed, error});
-        return false;
-    }
   }
 
   // An output exists: told already, or `appeared` when one appeared during the run.
