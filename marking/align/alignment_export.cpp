@@ -34,6 +34,15 @@ std::string AlignmentPrefixBeside(const VolumeReference& volume) {
   return point_file.substr(0, point_file.size() - ending.size());
 }
 
+std::string AlignmentPrefixOfChosenFile(const std::string& path) {
+  for (const std::string ending : {"_aligned.nii.gz", ".nii.gz", ".nii"}) {
+    if (path.size() > ending.size() &&
+        path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
+      return path.substr(0, path.size() - ending.size());
+  }
+  return path;
+}
+
 bool AnyAlignmentOutputExists(const AlignmentOutputs& outputs) {
   for (const std::string* file : {&outputs.transform_itk, &outputs.transform_flirt, &outputs.aligned})
     if (IdentifyFile(*file).exists) return true;

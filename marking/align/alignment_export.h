@@ -22,6 +22,10 @@ AlignmentOutputs AlignmentOutputsOf(const std::string& prefix);
 // that the outputs lie where its marks do, beside a DICOM series' folder and named as they are.
 std::string AlignmentPrefixBeside(const VolumeReference& volume);
 
+// The prefix of a file chosen for the aligned volume: its name without "_aligned.nii.gz", else
+// without ".nii.gz" or ".nii", else the name itself.
+std::string AlignmentPrefixOfChosenFile(const std::string& path);
+
 // True when any of the outputs exists.
 bool AnyAlignmentOutputExists(const AlignmentOutputs& outputs);
 
