@@ -52,4 +52,22 @@ done
 [ "$(cat proposals/a_msp.txt)" = hand-made ] || fail "the hand-made point file was replaced"
 [ ! -e proposals/blank_msp.txt ] || fail "a point file for a volume without a head"
 [ ! -e proposals/sub-02/ses-1/anat/sub-02_ses-1_T2w_msp.txt ] || fail "a T2w volume was proposed"
+[ ! -e proposals/aligned.csv ] || fail "aligned although align is off by default"
+
+# Again with align on: each volume aligned on its point file, the hand-made one refused.
+snakemake --snakefile "$snakefile" --cores 2 --quiet \
+  --config input=study output=proposals dorvane_msp="$msp" align=true >snakemake.log 2>&1 ||
+  fail "snakemake with align failed: $(cat snakemake.log)"
+aligned=proposals/aligned.csv
+expected="b.scn,$work/proposals/b_msp.txt,written
+sub-01/anat/sub-01_T1w.nii.gz,$work/proposals/sub-01/anat/sub-01_T1w_msp.txt,written
+sub-02/ses-1/anat/sub-02_ses-1_T1w.nii,$work/proposals/sub-02/ses-1/anat/sub-02_ses-1_T1w_msp.txt,written"
+[ "$(tail -n +2 "$aligned" | cut -d, -f1,2,15 | grep -v '^a.nii.gz')" = "$expected" ] ||
+  fail "$aligned: $(cat "$aligned")"
+grep -q '^a.nii.gz,.*,refused,' "$aligned" || fail "the hand-made file aligned: $(cat "$aligned")"
+for prefix in b sub-01/anat/sub-01_T1w sub-02/ses-1/anat/sub-02_ses-1_T1w; do
+  for ending in _xfm.txt _xfm.mat _aligned.nii.gz; do
+    [ -s "proposals/$prefix$ending" ] || fail "no proposals/$prefix$ending"
+  done
+done
 echo "workflow_test: passed"
