@@ -9,11 +9,14 @@
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
+#include "marking/files/safe_file_write.h"
 #include "marking/points/point_file.h"
 #include "marking/points/point_file_resume.h"
 
 bool MainFrm::ResumeSavedMarks() {
   const std::string point_file = MarksFile();
+  // What a save of this file killed at the wrong moment left beside it goes as the volume opens.
+  RemoveInterruptedSaves(point_file);
   // Only a regular file is a saved marking: a folder of that name opens as a stream too, and a
   // FIFO would block the open.
   std::error_code not_there;

@@ -1,6 +1,9 @@
 #include "app/StudyWindow.h"
 
 #include <wx/sizer.h>
+#include <wx/stopwatch.h>
+
+#include <algorithm>
 
 #include "app/MainFrm.h"
 #include "marking/study/study_session.h"
@@ -36,7 +39,12 @@ StudyWindow::StudyWindow(MainFrm* owner, const StudySession& session)
 }
 
 void StudyWindow::RereadTimer(wxTimerEvent& WXUNUSED(event)) {
+  wxStopWatch took;
   owner_->RereadStudyMarks();
+  // A very large study on a slow share must not keep the window busy: the reads take at most a
+  // tenth of its time.
+  const int next = std::max(kRereadMilliseconds, static_cast<int>(10 * took.Time()));
+  if (next != reread_.GetInterval()) reread_.Start(next);
 }
 
 void StudyWindow::ShowMarks() {

@@ -20,7 +20,7 @@ class StudyWindow : public wxFrame {
   // Shows each volume's state and the count again, after a save or a resume.
   void ShowMarks();
 
-  // How often the states are read again from disk.
+  // How often the states are read again from disk (less often when a read takes long).
   static constexpr int kRereadMilliseconds = 1000;
 
   wxStaticText* CountText;

@@ -1,6 +1,8 @@
 #include "imagecore/error.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "imagecore/fatal_exit.h"
@@ -11,6 +13,10 @@ void Error(const char* msg, const char* func) {
 
 void Warning(const char* msg, const char* func) {
   std::fprintf(stdout, "Warning:%s in %s\n", msg, func);
+}
+
+ReadStatus CannotOpenStatus(const char* path) {
+  return ReadStatus::Failed(-1, std::string("Cannot open ") + path + ": " + std::strerror(errno));
 }
 
 ReadStatus ErrorStatus(const char* msg, const char* func) {

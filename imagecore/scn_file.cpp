@@ -1,11 +1,14 @@
 #include "imagecore/scn_file.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "imagecore/byte_order.h"
 #include "imagecore/error.h"
@@ -97,7 +100,7 @@ ReadStatus OpenAndReadHeader(const char* path, FILE** fp, SceneHeader* header) {
     case InputOpen::kOpened:
       break;
     case InputOpen::kCannotOpen:
-      return ErrorStatus("Cannot open file", "ReadScene");
+      return CannotOpenStatus(path);
     case InputOpen::kSpecial:
       return ErrorStatus("Not a regular file", "ReadScene");
   }
@@ -190,6 +193,20 @@ void WriteSamples32(FILE* fp, const int* voxels, int n) {
 }
 
 }  // namespace
+
+ReadStatus CheckSceneLength(const char* path, const SceneHeader& header) {
+  struct stat info;
+  if (stat(path, &info) != 0) return CannotOpenStatus(path);
+  const int sample_bytes = header.depth == 8 ? 1 : header.depth == 16 ? 2 : 4;
+  // The header's count fits 32 bits (checked as it was read), so this product fits 64.
+  const int64_t need = static_cast<int64_t>(header.data_offset) +
+                       int64_t{header.xsize} * header.ysize * header.zsize * sample_bytes;
+  const int64_t have = info.st_size;
+  if (have >= need) return ReadStatus::Ok();
+  return ReadStatus::Failed(2, std::string(path) + " is shorter than its header says (" +
+                                   std::to_string(have) + " of " + std::to_string(need) +
+                                   " bytes)");
+}
 
 ReadStatus TryReadSceneHeader(const char* path, SceneHeader* header) {
   FILE* fp = nullptr;

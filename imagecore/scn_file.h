@@ -17,6 +17,12 @@ struct SceneHeader {
 // the message ReadScene would print and *header may be partly filled.
 ReadStatus TryReadSceneHeader(const char* path, SceneHeader* header);
 
+// Refuses, with status 2 and "<path> is shorter than its header says (<have> of <need> bytes)",
+// a file that ends before the last sample its header declares: a cut copy would otherwise be
+// marked as if its missing samples were black. The readers of whole volumes for marking and for
+// their geometry ask it; ReadScene itself keeps reading what is there.
+ReadStatus CheckSceneLength(const char* path, const SceneHeader& header);
+
 // Reads the SCN file at `path` into a new scene owned by the caller (*scene), with max_value
 // computed, and its header into *header when given. Samples missing at the end of a short file
 // stay 0. On failure *scene is null, nothing is left allocated or open, and the status is -1

@@ -1,6 +1,10 @@
 #include "import/analyze.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include "import/fio.h"
 #include "import/import_failure.h"
 #include "import/sample_conversion.h"
+#include "marking/files/safe_file_write.h"
 
 namespace {
 
@@ -41,6 +46,8 @@ ReadStatus WriteError() {
 // three spellings that occur in practice. On success *image is open and *name is its path.
 ReadStatus OpenImageFile(const char* hdr_path, File* image, std::string* name) {
   std::string candidate(hdr_path);
+  std::string first;
+  int first_error = ENOENT;
   if (candidate.size() >= 3) {
     for (const char* extension : {"img", "IMG", "Img"}) {
       candidate.replace(candidate.size() - 3, 3, extension);
@@ -54,9 +61,16 @@ ReadStatus OpenImageFile(const char* hdr_path, File* image, std::string* name) {
         *name = candidate;
         return ReadStatus::Ok();
       }
+      // The usual spelling and its reason are what the user needs to hear.
+      if (first.empty()) {
+        first = candidate;
+        first_error = errno;
+      }
     }
   }
-  return ImportFailed(2, "** unable to open .img file.");
+  if (first.empty()) first = candidate + ".img";
+  return ImportFailed(2, "** unable to open the image file %s: %s.", first.c_str(),
+                      std::strerror(first_error));
 }
 
 // Converting onto one of the inputs would destroy it while it is being read.
@@ -92,6 +106,21 @@ ReadStatus SampleKindOf(const AnalyzeHeader& h, SampleKind* kind) {
     return ImportFailed(4, "** unknown datatype %d.", h.datatype);
   }
   return ReadStatus::Ok();
+}
+
+// Whether the output path names a regular file or nothing (through any symbolic links), and
+// then the path of what is replaced: the file a link leads to, not the link.
+bool ReplaceableOutput(const char* out_path, std::string* target) {
+  *target = out_path;
+  char resolved[PATH_MAX];
+  struct stat info;
+  if (lstat(out_path, &info) != 0) return true;
+  if (S_ISLNK(info.st_mode)) {
+    if (stat(out_path, &info) != 0) return false;  // a dangling link: written as before
+    if (realpath(out_path, resolved) == nullptr) return false;
+    *target = resolved;
+  }
+  return S_ISREG(info.st_mode);
 }
 
 bool IsOutputDepth(int bits) {
@@ -209,8 +238,27 @@ ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_p
   status = CheckOutputIsNoInput(out_path, hdr_path, image_path);
   if (!status.ok()) return status;
 
-  File out(std::fopen(out_path, "wb"));
-  if (!out) return ImportFailed(2, "** unable to open %s for writing.", out_path);
+  // A regular file (or nothing) at the output is replaced only by a complete conversion; a
+  // device or pipe there is written directly, as it holds nothing to lose.
+  std::string target;
+  const bool in_place = ReplaceableOutput(out_path, &target);
+  FileReplacement replacement;
+  std::string problem;
+  File out(in_place ? nullptr : std::fopen(out_path, "wb"));
+  int open_error = errno;
+  if (in_place && replacement.Begin(target, ReplaceOptions(), &problem)) {
+    const int fd = dup(replacement.fd());
+    out.reset(fd < 0 ? nullptr : fdopen(fd, "wb"));
+    open_error = errno;
+    if (!out && fd >= 0) close(fd);
+  } else if (in_place) {
+    // The replacement's message ends in the system's reason.
+    problem = problem.substr(problem.rfind(": ") + 2);
+  }
+  if (!out) {
+    return ImportFailed(2, "** unable to open %s for writing: %s.", out_path,
+                        problem.empty() ? std::strerror(open_error) : problem.c_str());
+  }
 
   if (std::fprintf(out.get(), "SCN\n%d %d %d\n%.4f %.4f %.4f\n%d\n", header.dim[1], header.dim[2],
                    header.dim[3], header.pixdim[0], header.pixdim[1], header.pixdim[2], bits) < 0) {
@@ -240,6 +288,9 @@ ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_p
   image.reset();
   // Buffered samples reach the disk only here, so a failed close is a failed write.
   if (std::fclose(out.release()) != 0) return WriteError();
+  if (in_place && replacement.Commit(nullptr, &problem) != WriteOutcome::kWritten) {
+    return WriteError();
+  }
   return ReadStatus::Ok();
 }
 

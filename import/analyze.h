@@ -35,8 +35,10 @@ bool WriteAnalyzeHeader(const char* path, const AnalyzeHeader& header);
 
 // Writes the SCN file `out_path` with `bits` per sample from the image file beside `hdr_path`
 // (extension img, IMG or Img), whose layout `header` describes. An output that is the header or
-// the image file itself (links included) is refused before anything is opened for writing. A
-// failure after the output was opened leaves it incomplete; the caller removes it if it wants.
+// the image file itself (links included) is refused before anything is opened for writing. The
+// conversion is written beside the output and takes its place only once complete, so a failure
+// leaves whatever was at `out_path` as it was and no partial file where there was none (a device
+// or pipe at `out_path` is written directly).
 // Prints only the import's warning about floating-point samples on standard error.
 ReadStatus TryConvertAnalyzeImage(const AnalyzeHeader& header, const char* hdr_path,
                                   const char* out_path, int bits);

@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "imagecore/error.h"
 #include "imagecore/regular_file.h"
@@ -39,7 +41,8 @@ ReadStatus TryReadAnalyzeHeader(const char* hdr_path, AnalyzeHeader* header) {
     case InputOpen::kOpened:
       break;
     case InputOpen::kCannotOpen:
-      return ImportFailed(2, "** unable to open %s for reading.", hdr_path);
+      return ImportFailed(2, "** unable to open %s for reading: %s.", hdr_path,
+                          std::strerror(errno));
     case InputOpen::kSpecial:
       return ImportFailed(2, "** %s is not a regular file.", hdr_path);
   }

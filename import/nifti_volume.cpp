@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -265,7 +266,9 @@ NiftiVoxels::~NiftiVoxels() = default;
 ReadStatus NiftiVoxels::Open(const char* path, NiftiHeader* header) {
   state_.reset();
   const std::string name = path;
-  if (access(path, R_OK) != 0) return Refuse("Cannot open " + name);
+  if (access(path, R_OK) != 0) return Refuse("Cannot open " + name + ": " + std::strerror(errno));
+  // The library's own complaints would come before, and in other words than, the refusal below.
+  nifti_set_debug_level(0);
   struct stat st;
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return Refuse(name + " is not a regular file");
 

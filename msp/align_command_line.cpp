@@ -1,5 +1,6 @@
 #include "msp/align_command_line.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -12,10 +13,20 @@ bool TakeValue(int argc, const char* const* argv, int* i, const char* name, std:
   if (std::strncmp(word, name, length) != 0 || (word[length] != '\0' && word[length] != '=')) {
     return false;
   }
+  const std::string needs =
+      std::string(name) + " needs " + (std::strcmp(name, "--marks") == 0 ? "a file" : "a prefix");
   const char* text = word[length] == '=' ? word + length + 1 : nullptr;
-  if (text == nullptr && *i + 1 < argc) text = argv[++*i];
+  if (text == nullptr && *i + 1 < argc) {
+    // The next word is another option, not this one's value (as the other commands take it).
+    const char* next = argv[*i + 1];
+    if (next[0] == '-' && (next[1] == '-' || std::isalpha(static_cast<unsigned char>(next[1])))) {
+      *problem = needs + ", found the option " + next;
+      return true;
+    }
+    text = argv[++*i];
+  }
   if (text == nullptr || *text == '\0') {
-    *problem = std::string(name) + " needs " + (std::strcmp(name, "--marks") == 0 ? "a file" : "a prefix");
+    *problem = needs;
   } else if (!value->empty()) {
     *problem = std::string(name) + " is given twice";
   } else {

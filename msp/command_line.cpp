@@ -1,9 +1,10 @@
 #include "msp/command_line.h"
 
-#include "msp/align_command_line.h"
-
+#include <cctype>
 #include <cstring>
 #include <map>
+
+#include "msp/align_command_line.h"
 
 const char kMspUsage[] =
     "usage: dorvane-msp fit POINTFILE... [--volume VOLUME] [--csv]\n"
@@ -13,7 +14,7 @@ const char kMspUsage[] =
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
     "       dorvane-msp align VOLUME [--marks POINTFILE | --propose] [--out PREFIX]\n"
     "                   [--header-only] [--csv] [--force]\n"
-    "       dorvane-msp --help\n";
+    "       dorvane-msp --help | -h | --version\n";
 
 const char kMspHelp[] =
     "\n"
@@ -44,7 +45,7 @@ const char kMspHelp[] =
     "         the point file's beside the volume without its _msp.txt. Existing outputs are kept.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
-    "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair\n"
+    "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair, or a DICOM file or folder\n"
     "--pairs LIST     more pairs, one a line: FIRST SECOND [VOLUME], separated by a tab, a comma\n"
     "                 or spaces; blank lines and lines starting with # are skipped; a VOLUME\n"
     "                 there is used for that pair instead of --volume\n"
@@ -54,7 +55,7 @@ const char kMspHelp[] =
     "--rows F:L       propose: from row F to row L of the range dialog's preview (each a slice);\n"
     "                 by default a quarter and half of the way down, as the dialog starts\n"
     "--orientation O  propose: how volumes whose header does not say were acquired (sagittal by\n"
-    "                 default, axial or coronal)\n"
+    "                 default, axial or coronal); the report and the CSV say when it was assumed\n"
     "--out DIR        propose: write the point files under DIR, keeping the relative paths of the\n"
     "                 volumes as given (an absolute path, or one leading out with .., by its "
     "name)\n"
@@ -63,11 +64,17 @@ const char kMspHelp[] =
     "                 --volume reads;"
     " by default the study X of a folder X/derivatives/NAME\n"
     "\n"
-    "Exit status: 0 all reported; 1 wrong arguments; 2 a point file or the pair list unreadable\n"
-    "or malformed, or points that define no plane, or (propose) no midline found in a volume (the\n"
-    "others are still reported), or (agree) a folder unreadable or no volume in two folders; 3 a\n"
-    "volume unreadable or without usable voxel sizes; 4 the output could not be written; 5\n"
-    "(propose, align) nothing failed but an existing point file or output was kept.\n";
+    "An option's value is the next word unless that is an option too; give a value that starts\n"
+    "with a dash as --option=VALUE. Wrong arguments are told in one line, then these usage lines.\n"
+    "\n"
+    "Exit status: 0 all reported; 1 wrong arguments; 2 a point file or the pair list unreadable,\n"
+    "a point file or a line of the pair list malformed (the other pairs are still compared), or\n"
+    "points that define no plane or lie outside the volume, or (propose) no midline found in a\n"
+    "volume (the others are still reported), or (agree) a folder or point file not read or no\n"
+    "point file in two of the folders; 3 a volume unreadable, shorter than its header says or of\n"
+    "a kind not read, or (fit, compare, agree) without usable voxel sizes (propose takes such\n"
+    "voxels as 1 mm cubes, as the window does); 4 the output could not be written; 5 (propose,\n"
+    "align) nothing failed but an existing point file or output was kept.\n";
 
 namespace {
 
@@ -163,12 +170,22 @@ std::string ReadProposeSettings(const std::map<std::string, std::string>& given,
       return "--rows takes FIRST:LAST, two row numbers from 0, not \"" + *rows + "\"";
     }
     settings->rows_given = true;
+    const int first = settings->first_row, last = settings->last_row, n = settings->slices;
+    if (!MarkedSlicesDistinct(first, last, n)) {
+      // The nearest range from the same first row, in the direction asked where it fits.
+      const bool down = last < first && first - n - 1 >= 0;
+      const int widest = down ? first - n - 1 : first + n - 1;
+      return "--rows " + *rows + " is too narrow for " + std::to_string(n) +
+             " slices, each of which needs a row of its own; the smallest range that works is " +
+             std::to_string(first) + ":" + std::to_string(widest);
+    }
   }
   if (const std::string* orientation = value("--orientation")) {
     bool known = false;
     for (const Orientation o : {Orientation::kSagittal, Orientation::kAxial, Orientation::kCoronal}) {
       if (*orientation == OrientationName(o)) {
         settings->orientation = o;
+        settings->orientation_given = true;
         known = true;
       }
     }
@@ -184,7 +201,11 @@ std::string ReadProposeSettings(const std::map<std::string, std::string>& given,
 std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* command) {
   *command = MspCommand{};
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) return "";
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return "";
+    if (std::strcmp(argv[i], "--version") == 0) {
+      command->kind = MspCommandKind::kVersion;
+      return "";
+    }
   }
   if (argc < 2) return "expected a command, fit, compare, propose, agree or align";
   const std::string name = argv[1];
@@ -238,6 +259,12 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
     const std::string needs = std::string(option->name) + " needs " + option->needs;
     if (value == nullptr) {
       if (i + 1 == argc) return needs;
+      // The next word is another option, not this one's value (a value that starts with a dash
+      // is given as --option=VALUE).
+      const char* next = argv[i + 1];
+      if (next[0] == '-' && (next[1] == '-' || std::isalpha(static_cast<unsigned char>(next[1])))) {
+        return needs + ", found the option " + next;
+      }
       value = argv[++i];
     }
     if (*value == '\0') return needs;

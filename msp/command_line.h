@@ -7,7 +7,7 @@
 #include "marking/volume/slice_axes.h"
 #include "msp/align_settings.h"
 
-enum class MspCommandKind { kHelp, kFit, kCompare, kPropose, kAgree, kAlign };
+enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree, kAlign };
 
 // What propose is told beyond its volumes.
 struct ProposeSettings {
@@ -15,10 +15,11 @@ struct ProposeSettings {
   int first_row = 0;
   int last_row = 0;
   int slices = kDefaultMarkedSlices;       // --slices N
-  // --orientation, for volumes whose header does not say
+  // --orientation, for volumes whose header does not say; sagittal when not given
   Orientation orientation = Orientation::kSagittal;
   std::string out_dir;                     // --out DIR; empty: beside each volume
   bool force = false;                      // --force: replace existing point files
+  bool orientation_given = false;          // --orientation was given
 };
 
 struct MspCommand {

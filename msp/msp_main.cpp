@@ -3,6 +3,7 @@
 // msp_run.h and the README.
 #include <cstdio>
 
+#include "marking/study/dorvane_version.h"
 #include "msp/command_line.h"
 #include "msp/msp_run.h"
 
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
   if (!problem.empty()) {
     std::fprintf(stderr, "dorvane-msp: %s\n%s", problem.c_str(), kMspUsage);
     return kMspWrongArguments;
+  }
+  if (command.kind == MspCommandKind::kVersion) {
+    std::printf("dorvane-msp %s\n", DorvaneVersion());
+    return std::fflush(stdout) == 0 ? kMspDone : kMspOutputFailed;
   }
   if (command.kind == MspCommandKind::kHelp) {
     std::printf("%s%s", kMspUsage, kMspHelp);

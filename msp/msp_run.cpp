@@ -69,11 +69,11 @@ int RunCompare(const MspCommand& command, CommandOutput& run) {
     pairs.push_back(ComparedPair{command.files[i], command.files[i + 1], ""});
   }
   if (!command.pair_list.empty()) {
-    const ReadStatus status = ReadPairList(command.pair_list, &pairs);
-    if (!status.ok()) {
-      run.Fail(status);
-      return run.Finish();
-    }
+    // A malformed line is told and the other pairs are still compared, as fit goes on past a
+    // bad file; an unreadable list leaves only the command line's pairs.
+    std::vector<ReadStatus> refused;
+    ReadPairList(command.pair_list, &pairs, &refused);
+    for (const ReadStatus& status : refused) run.Fail(status);
   }
   if (!command.volume.empty() && volumes.Volume(command.volume, run) == nullptr)
     return run.Finish();

@@ -32,9 +32,8 @@ std::vector<std::string> Fields(const std::string& line) {
 
 }  // namespace
 
-ReadStatus ParsePairList(const std::string& text, const std::string& name,
-                         std::vector<ComparedPair>* pairs) {
-  std::vector<ComparedPair> read;
+void ParsePairList(const std::string& text, const std::string& name,
+                   std::vector<ComparedPair>* pairs, std::vector<ReadStatus>* refused) {
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -44,19 +43,19 @@ ReadStatus ParsePairList(const std::string& text, const std::string& name,
     bool any_empty = false;
     for (const std::string& field : fields) any_empty |= field.empty();
     if (fields.size() < 2 || fields.size() > 3 || any_empty) {
-      return ReadStatus::Failed(kPairListRefused,
+      refused->push_back(ReadStatus::Failed(kPairListRefused,
                                 name + ":" + std::to_string(number) +
                                     ": expected two point files and an optional volume, found " +
                                     std::to_string(fields.size()) +
-                                    (any_empty ? " fields, one of them empty" : " fields"));
+                                    (any_empty ? " fields, one of them empty" : " fields")));
+      continue;
     }
-    read.push_back(ComparedPair{fields[0], fields[1], fields.size() == 3 ? fields[2] : ""});
+    pairs->push_back(ComparedPair{fields[0], fields[1], fields.size() == 3 ? fields[2] : ""});
   }
-  pairs->insert(pairs->end(), read.begin(), read.end());
-  return ReadStatus::Ok();
 }
 
-ReadStatus ReadPairList(const std::string& path, std::vector<ComparedPair>* pairs) {
+void ReadPairList(const std::string& path, std::vector<ComparedPair>* pairs,
+                  std::vector<ReadStatus>* refused) {
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::string text;
@@ -65,9 +64,10 @@ ReadStatus ReadPairList(const std::string& path, std::vector<ComparedPair>* pair
     text.append(buffer, static_cast<size_t>(in.gcount()));
   }
   if (!in.is_open() || in.bad()) {
-    return ReadStatus::Failed(
+    refused->push_back(ReadStatus::Failed(
         kPairListRefused,
-        path + ": cannot be read (" + (errno != 0 ? std::strerror(errno) : "read error") + ")");
+        path + ": cannot be read (" + (errno != 0 ? std::strerror(errno) : "read error") + ")"));
+    return;
   }
-  return ParsePairList(text, path, pairs);
+  ParsePairList(text, path, pairs, refused);
 }

@@ -68,20 +68,27 @@ std::string ProposalCsvHeader() {
       header += std::string(",") + space + "_" + figure;
     }
   }
-  return header + ",seconds,reason\n";
+  return header + ",seconds,reason,orientation,orientation_from\n";
 }
 
 std::string ProposalCsvLine(const VolumeProposal& p) {
+  const bool written = p.result == ProposalResult::kWritten;
   std::string out = CsvField(p.volume) + "," + CsvField(p.point_file) + "," + ResultName(p.result);
-  if (p.result == ProposalResult::kWritten) {
-    out += "," + std::to_string(p.range.slices) + "," + std::to_string(p.range.first_row) + "," +
-           std::to_string(p.range.last_row) + "," + CsvNumber(p.proposal.similarity) + "," +
-           (p.proposal.reliable() ? "yes" : "no") + PlaneCsv(p.in_voxels, true) +
-           PlaneCsv(p.in_millimetres, p.has_millimetres) + PlaneCsv(p.in_scanner, p.has_scanner) +
-           "," + CsvNumber(p.seconds);
+  const bool plane = written || p.has_plane;
+  out += "," + (plane ? std::to_string(p.range.slices) : std::string());
+  if (written || p.has_rows) {
+    out += "," + std::to_string(p.range.first_row) + "," + std::to_string(p.range.last_row);
   } else {
-    out += std::string(5, ',') + PlaneCsv(p.in_voxels, false) + PlaneCsv(p.in_millimetres, false) +
-           PlaneCsv(p.in_scanner, false) + ",";
+    out += ",,";
   }
-  return out + "," + CsvField(p.reason) + "\n";
+  if (written || p.has_similarity) {
+    out += "," + CsvNumber(p.proposal.similarity) + "," + (p.proposal.reliable() ? "yes" : "no");
+  } else {
+    out += ",,";
+  }
+  out += PlaneCsv(p.in_voxels, plane) + PlaneCsv(p.in_millimetres, plane && p.has_millimetres) +
+         PlaneCsv(p.in_scanner, plane && p.has_scanner);
+  out += "," + (written ? CsvNumber(p.seconds) : std::string());
+  return out + "," + CsvField(p.reason) + "," + p.orientation_name + "," + p.orientation_from +
+         "\n";
 }

@@ -20,10 +20,17 @@ struct VolumeProposal {
   std::string point_file;  // where its point file is (or would have been) written
   ProposalResult result = ProposalResult::kRefused;
   std::string reason;  // kKept and kRefused: why, in one line
-  // The rest is meaningful when written.
-  MarkedRange range = {0, 0, 0};
+  // The rest is meaningful when written, and for a kept point file as far as the flags say.
+  bool has_plane = false;       // in_voxels (and the others as their flags say) are known
+  bool has_rows = false;        // range.first_row and range.last_row are known
+  bool has_similarity = false;  // proposal.similarity is known
+  MarkedRange range = {0, 0, 0};  // range.slices goes with the plane
   // How the marked axes were chosen when the header did not say, e.g. "sagittal (--orientation)"
   std::string orientation;
+  // The orientation marked along, for the CSV: "sagittal", "axial" or "coronal", and where it
+  // came from: "header", "option" (--orientation) or "default" (assumed: nothing said).
+  std::string orientation_name;
+  std::string orientation_from;
   // What the read said about the volume, as the window logs it: the orientation the header gave,
   // "4-D volume: ...", ...
   std::vector<std::string> notes;
@@ -41,5 +48,6 @@ struct VolumeProposal {
 std::string ProposalReportText(const VolumeProposal& proposal);
 
 std::string ProposalCsvHeader();
-// Every volume has its line; the figures of one that was not written are left empty.
+// Every volume has its line; the figures that are not known (those of a volume refused, and of a
+// kept point file those that could not be read back) are left empty.
 std::string ProposalCsvLine(const VolumeProposal& proposal);

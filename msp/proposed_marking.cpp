@@ -9,10 +9,10 @@ ProposedMarking ProposeMarking(const MarkedVolume& volume, const MarkedRange& ra
   // Slice images run along z (columns) and x (rows) of the marked volume, as the open places them.
   PlaceInitialLines(marking.lines.data(), range.slices, range.first_row, range.last_row,
                     volume.zsize, volume.xsize);
-  marking.plane = ProposeMidPlane(ProposalSamples(volume), volume.axes.column.axis);
-  if (marking.plane.found) {
-    marking.placed = PlaceLinesOnPlane(marking.plane.normal, marking.plane.offset, volume.axes,
-                                       volume.stored, marking.lines.data(), range.slices);
-  }
+  // The window's own step, so that both take voxel sizes alike (cubes where the file's are unusable).
+  const VolumeSamples samples = ProposalSamples(volume);
+  marking.placed =
+      ProposeLines(samples, volume.axes, marking.lines.data(), range.slices, &marking.plane);
+  marking.cubic_voxels = !HasUsableVoxelSizes(samples);
   return marking;
 }

@@ -15,8 +15,10 @@ fail() {
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# Exactly these files, nothing more (no static libraries, test programs or build leftovers).
-expected=$(printf '%s\n' \
+# Exactly these files, nothing more (no static libraries, test programs or build leftovers), and
+# the sample study as the build made it.
+expected=$({ (cd "$build/samples/study" && find . -type f | sed 's|^\./|share/dorvane/samples/study/|')
+  printf '%s\n' \
   bin/ana2scn \
   bin/dorvane \
   bin/dorvane-msp \
@@ -33,7 +35,7 @@ expected=$(printf '%s\n' \
   share/dorvane/samples/phantom_sagittal_known_msp.txt \
   share/dorvane/samples/phantom_sagittal_plane.txt \
   share/icons/hicolor/32x32/apps/dorvane.png \
-  share/mime/packages/dorvane-volumes.xml)
+  share/mime/packages/dorvane-volumes.xml; } | LC_ALL=C sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
@@ -49,6 +51,9 @@ help=$("$prefix/bin/ana2scn" --help) || fail "ana2scn --help exited with $?"
 [[ $help == "usage: ana2scn INPUT.hdr OUTPUT.scn"* ]] || fail "ana2scn --help printed: $help"
 help=$("$prefix/bin/dorvane-msp" --help) || fail "dorvane-msp --help exited with $?"
 [[ $help == "usage: dorvane-msp fit POINTFILE"* ]] || fail "dorvane-msp --help printed: $help"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/dorvane" --help) ||
+  fail "dorvane --help without a display exited with $?"
+[[ $help == "Usage: dorvane [VOLUME]"* ]] || fail "dorvane --help printed: $help"
 
 # The installed converter reads the installed Analyze sample.
 work=$(mktemp -d)

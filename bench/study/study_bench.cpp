@@ -86,9 +86,18 @@ void BM_ListWithStates(benchmark::State& state) {
   }
 }
 
+// What the study window does every second: every volume's state read again, nothing changed.
+void BM_RereadStates(benchmark::State& state) {
+  StudySession session;
+  session.place = StudyPlace{g_root, "bench", ""};
+  session.List();
+  for (auto _ : state) benchmark::DoNotOptimize(session.RefreshAllMarks());
+}
+
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_ListVolumes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_ListWithStates)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_RereadStates)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 class SummaryReporter : public FastestReporter {
  public:
@@ -99,6 +108,7 @@ class SummaryReporter : public FastestReporter {
     std::printf("  %-36s %8.1f ms\n", "walking the folder tree alone", Fastest(base) * 1e3);
     Line("listing the volumes", "BM_ListVolumes", base);
     Line("listing with each volume's state", "BM_ListWithStates", base);
+    Line("each state read again (every second)", "BM_RereadStates", base);
   }
 
  private:

@@ -163,26 +163,37 @@ void SplitPath(const std::string& path, std::string* folder, std::string* name) 
   }
 }
 
-// The content in a file of its own in the folder, on disk, locked against the clean-up of other
-// copies; unnamed when `named` comes back empty. -1 with errno set on failure.
-int WriteTemporary(int folder_fd, const std::string& stem, const std::string& content,
-                   bool allow_unnamed, std::string* named) {
+// A new, empty file in the folder, locked against the clean-up of other copies; unnamed when
+// `named` comes back empty. -1 with errno set on failure.
+int CreateTemporary(int folder_fd, const std::string& stem, bool allow_unnamed,
+                    std::string* named) {
   const mode_t mode = 0666 & ~CurrentUmask();
   named->clear();
-  ScopedFd fd(allow_unnamed ? openat(folder_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1);
+  ScopedFd fd(allow_unnamed ? openat(folder_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode) : -1);
   if (fd.get() < 0) fd.Reset(CreateNamedTemporary(folder_fd, stem, mode, named));
   if (fd.get() < 0) return -1;
-  int err = 0;
-  if (flock(fd.get(), LOCK_EX) != 0 || fchmod(fd.get(), mode) != 0 ||
-      !WriteAll(fd.get(), content.data(), content.size()) || fsync(fd.get()) != 0) {
-    err = errno;
-  }
-  if (err != 0) {
+  if (flock(fd.get(), LOCK_EX) != 0 || fchmod(fd.get(), mode) != 0) {
+    const int err = errno;
     if (!named->empty()) unlinkat(folder_fd, named->c_str(), 0);
     errno = err;
     return -1;
   }
   return fd.Release();
+}
+
+// Copies the whole of `from` into `to` (an unnamed file's content into a named one, where the
+// unnamed one cannot be given a name); false with errno set.
+bool CopyContent(int from, int to) {
+  char buffer[1 << 16];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(from, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<size_t>(got))) return false;
+    offset += got;
+  }
 }
 
 }  // namespace
@@ -201,58 +212,107 @@ FileIdentity IdentifyFile(const std::string& path) {
   return IdentityOf(info);
 }
 
+FileReplacement::~FileReplacement() {
+  Drop();
+}
+
+void FileReplacement::Drop() {
+  if (!temporary_.empty()) unlinkat(folder_fd_, temporary_.c_str(), 0);
+  temporary_.clear();
+  if (fd_ >= 0) close(fd_);
+  if (folder_fd_ >= 0) close(folder_fd_);
+  fd_ = folder_fd_ = -1;
+}
+
+bool FileReplacement::Begin(const std::string& path, const ReplaceOptions& options,
+                            std::string* error) {
+  Drop();
+  path_ = path;
+  options_ = options;
+  std::string folder;
+  SplitPath(path, &folder, &name_);
+  // Every step works on names within the folder, so a path near the system's limit is no
+  // longer for the temporary file than for the file itself.
+  folder_fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) {
+    *error = Failure(path, errno);
+    return false;
+  }
+  stem_ = TemporaryStem(name_);
+  RemoveLeftovers(folder_fd_, stem_);
+  fd_ = CreateTemporary(folder_fd_, stem_, !options.named_temporary_only, &temporary_);
+  if (fd_ < 0) {
+    *error = Failure(path, errno);
+    Drop();
+    return false;
+  }
+  return true;
+}
+
+WriteOutcome FileReplacement::Commit(FileIdentity* written, std::string* error) {
+  auto fail = [&](int err) {
+    *error = Failure(path_, err);
+    Drop();
+    return WriteOutcome::kFailed;
+  };
+  if (fd_ < 0) return fail(EBADF);
+  if (fsync(fd_) != 0) return fail(errno);
+  const FileIdentity now = IdentifyAt(folder_fd_, name_);
+  if (options_.expected != nullptr && now.regular && now != *options_.expected) {
+    Drop();
+    return WriteOutcome::kChangedElsewhere;
+  }
+  bool in_place = false;
+  if (temporary_.empty()) {
+    // Where nothing stands yet, the unnamed file gets its final name at once, so that no
+    // moment exists at which a temporary name could be left behind.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (!now.exists &&
+        linkat(AT_FDCWD, self.c_str(), folder_fd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      in_place = true;
+    } else if (!NameUnnamed(fd_, folder_fd_, stem_, &temporary_)) {
+      // Without a way to name an unnamed file, its content goes into a named one.
+      ScopedFd named(CreateTemporary(folder_fd_, stem_, false, &temporary_));
+      if (named.get() < 0 || !CopyContent(fd_, named.get()) || fsync(named.get()) != 0) {
+        return fail(errno);
+      }
+      close(fd_);
+      fd_ = named.Release();
+    }
+  }
+  if (!in_place && renameat(folder_fd_, temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
+    return fail(errno);
+  }
+  temporary_.clear();
+  struct stat info;
+  if (written != nullptr) *written = fstat(fd_, &info) == 0 ? IdentityOf(info) : FileIdentity();
+  // Makes the new name itself durable; a folder that cannot be synced (some file systems refuse)
+  // does not undo a file that is already in place, so this is best effort.
+  fsync(folder_fd_);
+  Drop();
+  return WriteOutcome::kWritten;
+}
+
 WriteOutcome WriteFileReplacing(const std::string& path, const std::string& content,
                                 const ReplaceOptions& options, FileIdentity* written,
                                 std::string* error) {
-  std::string folder, name;
-  SplitPath(path, &folder, &name);
-  // Every step works on names within the folder, so a path near the system's limit is no
-  // longer for the temporary file than for the file itself.
-  const ScopedFd folder_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder_fd.get() < 0) {
+  FileReplacement replacement;
+  if (!replacement.Begin(path, options, error)) return WriteOutcome::kFailed;
+  if (!WriteAll(replacement.fd(), content.data(), content.size())) {
     *error = Failure(path, errno);
     return WriteOutcome::kFailed;
   }
-  const std::string stem = TemporaryStem(name);
-  RemoveLeftovers(folder_fd.get(), stem);
-
-  std::string temporary;
-  ScopedFd fd(
-      WriteTemporary(folder_fd.get(), stem, content, !options.named_temporary_only, &temporary));
-  if (fd.get() < 0) {
-    *error = Failure(path, errno);
-    return WriteOutcome::kFailed;
-  }
-  const FileIdentity now = IdentifyAt(folder_fd.get(), name);
-  if (options.expected != nullptr && now.regular && now != *options.expected) {
-    if (!temporary.empty()) unlinkat(folder_fd.get(), temporary.c_str(), 0);
-    return WriteOutcome::kChangedElsewhere;
-  }
-  if (temporary.empty() && !NameUnnamed(fd.get(), folder_fd.get(), stem, &temporary)) {
-    // Without a way to name an unnamed file, write the content again under a name.
-    fd.Reset(WriteTemporary(folder_fd.get(), stem, content, false, &temporary));
-    if (fd.get() < 0) {
-      *error = Failure(path, errno);
-      return WriteOutcome::kFailed;
-    }
-  }
-  if (renameat(folder_fd.get(), temporary.c_str(), folder_fd.get(), name.c_str()) != 0) {
-    const int err = errno;
-    unlinkat(folder_fd.get(), temporary.c_str(), 0);
-    *error = Failure(path, err);
-    return WriteOutcome::kFailed;
-  }
-  struct stat info;
-  if (written != nullptr) {
-    *written = fstat(fd.get(), &info) == 0 ? IdentityOf(info) : FileIdentity();
-  }
-  // Makes the rename itself durable; a folder that cannot be synced (some file systems refuse)
-  // does not undo a file that is already in place, so this is best effort.
-  fsync(folder_fd.get());
-  return WriteOutcome::kWritten;
+  return replacement.Commit(written, error);
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string* error) {
   return WriteFileReplacing(path, content, ReplaceOptions(), nullptr, error) ==
          WriteOutcome::kWritten;
+}
+
+void RemoveInterruptedSaves(const std::string& path) {
+  std::string folder, name;
+  SplitPath(path, &folder, &name);
+  const ScopedFd folder_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_fd.get() >= 0) RemoveLeftovers(folder_fd.get(), TemporaryStem(name));
 }

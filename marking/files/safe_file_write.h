@@ -41,16 +41,49 @@ struct ReplaceOptions {
   bool named_temporary_only = false;
 };
 
-// Writes `content` to `path`: into a new file in the same folder (unnamed where the file system
-// allows it), flushed to disk, then put in place of `path` in one rename. The new file gets the
-// permissions of an ordinary new file (0666 minus the umask). A named temporary file is called
-// ".dorvane-save-<hash of the file name>-XXXXXX", short whatever the length of `path`, so that any
-// name legal for `path` can be saved; what an interrupted save of the same file left under such a
-// name is removed by the next one. On kWritten, *written (when given) is the new file's identity.
-// On kFailed, *error is "Cannot write <path>: <system reason>". Nothing temporary stays behind.
+// A new file being written in place of `path`: it lives in the same folder (unnamed where the file
+// system allows it, else under ".dorvane-save-<hash of the file name>-XXXXXX", short whatever the
+// length of `path`), and only Commit puts it in place. A replacement that is dropped, failed or
+// interrupted leaves whatever was at `path` as it was. For writers that cannot hold their whole
+// output in memory (a converted volume); WriteFileReplacing below is the same for a string.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();  // drops the new file unless it was committed
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Makes the new file, empty, with the permissions of an ordinary new file (0666 minus the
+  // umask). False with *error "Cannot write <path>: <system reason>".
+  bool Begin(const std::string& path, const ReplaceOptions& options, std::string* error);
+  // The new file, open for writing (and seeking); -1 before Begin.
+  int fd() const { return fd_; }
+  // Flushes the new file to disk and puts it at `path`: linked there directly when nothing is
+  // there, else renamed over what is (so that a reader sees the old or the new file, never a
+  // torn one). On kWritten, *written (when given) is the new file's identity; on kFailed, *error
+  // says why; either way nothing temporary stays behind.
+  WriteOutcome Commit(FileIdentity* written, std::string* error);
+
+ private:
+  void Drop();
+
+  std::string path_, name_, stem_, temporary_;
+  ReplaceOptions options_;
+  int folder_fd_ = -1;
+  int fd_ = -1;
+};
+
+// Writes `content` to `path` through a FileReplacement. What an interrupted save of the same file
+// left under a temporary name is removed by the next one (and by RemoveInterruptedSaves). On
+// kFailed, *error is "Cannot write <path>: <system reason>". Nothing temporary stays behind.
 WriteOutcome WriteFileReplacing(const std::string& path, const std::string& content,
                                 const ReplaceOptions& options, FileIdentity* written,
                                 std::string* error);
 
 // The same without the check: true when written.
 bool WriteFileReplacing(const std::string& path, const std::string& content, std::string* error);
+
+// Removes what saves of `path` that were killed between naming their new file and putting it in
+// place left beside it (a save still running keeps its own). Called when a volume opens, so that
+// a leftover never outlives the next session on that file.
+void RemoveInterruptedSaves(const std::string& path);

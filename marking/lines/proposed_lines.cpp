@@ -48,10 +48,21 @@ bool PlaceLinesOnPlane(const double normal[3], double offset, const SliceAxes& a
   return true;
 }
 
+const char kCubicVoxelsNote[] =
+    "the volume's voxel sizes are not all above 0; its voxels were taken as 1 mm cubes";
+
 bool HasUsableVoxelSizes(const VolumeSamples& volume) {
   for (double size : volume.voxel_mm)
     if (!(std::isfinite(size) && size > 0)) return false;
   return true;
+}
+
+VolumeSamples MeasuredSamples(const VolumeSamples& volume) {
+  VolumeSamples measured = volume;
+  if (!HasUsableVoxelSizes(volume)) {
+    for (double& size : measured.voxel_mm) size = 1.0;
+  }
+  return measured;
 }
 
 bool ProposeLines(const VolumeSamples& volume, const SliceAxes& axes, SliceLine* lines, int count,
@@ -61,11 +72,7 @@ bool ProposeLines(const VolumeSamples& volume, const SliceAxes& axes, SliceLine*
     proposal->refusal = "the marked slices do not run along three different axes of the volume";
     return false;
   }
-  VolumeSamples measured = volume;
-  if (!HasUsableVoxelSizes(volume)) {
-    for (double& size : measured.voxel_mm) size = 1.0;
-  }
-  *proposal = ProposeMidPlane(measured, axes.column.axis);
+  *proposal = ProposeMidPlane(MeasuredSamples(volume), axes.column.axis);
   if (!proposal->found) return false;
   const StoredSize stored{{volume.size[0], volume.size[1], volume.size[2]}};
   return PlaceLinesOnPlane(proposal->normal, proposal->offset, axes, stored, lines, count);
@@ -79,9 +86,7 @@ ProposalNotice DescribeProposal(const VolumeSamples& volume, const MidPlanePropo
   }
   ProposalNotice notice;
   if (!HasUsableVoxelSizes(volume))
-    notice.log =
-        "Proposal: the volume's voxel sizes are not all above 0; its voxels were taken as "
-        "1 mm cubes\n";
+    notice.log = std::string("Proposal: ") + kCubicVoxelsNote + "\n";
   notice.log += "Proposal: mirror similarity " + FixedForDisplay(proposal.similarity, 2) + "\n";
   if (!placed) {
     notice.log +=

@@ -23,6 +23,10 @@ bool PlaceLinesOnPlane(const double normal[3], double offset, const SliceAxes& a
 // True when every voxel size of `volume` is a finite number above 0. A volume whose file gives
 // others (an SCN header may) is proposed for as if its voxels were 1 mm cubes.
 bool HasUsableVoxelSizes(const VolumeSamples& volume);
+// `volume` as the proposal measures it: its own voxel sizes when usable, else 1 mm cubes.
+VolumeSamples MeasuredSamples(const VolumeSamples& volume);
+// What the window's log and the command line's report say of such a volume.
+extern const char kCubicVoxelsNote[];
 
 // Estimates the mid-sagittal plane of `volume` (its left-right axis is the one the marked slices'
 // columns run along; cubic voxels unless HasUsableVoxelSizes) and places lines[0..count-1] on it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 MarkedRange DefaultMarkedRange(int preview_rows) {
   return MarkedRange{preview_rows / 4, preview_rows / 2, kDefaultMarkedSlices};
@@ -12,6 +13,11 @@ int MarkedSliceY(int minslice, int maxslice, int n, int i) {
   // (10..93 in 20 slices would give 72 instead of 73 at i = 15).
   const double q = static_cast<double>(maxslice - minslice + 1) / n;
   return minslice + static_cast<int>(std::trunc(i * q));
+}
+
+bool MarkedSlicesDistinct(int minslice, int maxslice, int n) {
+  // Steps of at least one row never truncate two slices onto one row; shorter ones always do.
+  return n <= 1 || std::abs(maxslice - minslice + 1) >= n;
 }
 
 void PlaceInitialLines(SliceLine* lines, int n, int minslice, int maxslice, int ncols, int nrows) {

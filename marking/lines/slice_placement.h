@@ -24,6 +24,9 @@ MarkedRange DefaultMarkedRange(int preview_rows);
 // q = (maxslice - minslice + 1) / n in 64-bit floating point, truncated toward zero. maxslice
 // may be below minslice (the slices then run downward). n must be at least 1.
 int MarkedSliceY(int minslice, int maxslice, int n, int i);
+// True when MarkedSliceY gives the n slices from minslice to maxslice n different rows; else two
+// slices would share one, and a marking of them could not define a plane.
+bool MarkedSlicesDistinct(int minslice, int maxslice, int n);
 
 // Fills lines[0..n-1] with vertical lines in the middle of slice images of ncols x nrows: both
 // columns ncols/2 - 1 (integer division; 0 for a one-column slice), rows 0 and nrows - 1, and

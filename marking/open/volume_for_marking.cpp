@@ -100,9 +100,12 @@ ReadStatus ReadVolumeForMarking(const std::string& path, const ReadProgress& pro
     case VolumeKind::kScn:
       status = ReadMarkedScene(path.c_str(), &volume, progress);
       break;
-    case VolumeKind::kAnalyze:
-      status = ReadMarkedAnalyze(path.c_str(), &volume, progress);
+    case VolumeKind::kAnalyze: {
+      ValueMapping values{true, 0.0, 0.0};
+      status = ReadMarkedAnalyze(path.c_str(), &volume, progress, &values);
+      if (status.ok()) AddValuesNote(values, &opened);
       break;
+    }
     case VolumeKind::kNifti:
       status = ReadNiftiForMarking(path, progress, &opened);
       break;

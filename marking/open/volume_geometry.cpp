@@ -8,15 +8,20 @@
 
 namespace {
 
-// The SCN, Analyze and DICOM readers' messages do not name the path asked for; the NIfTI reader's do.
+// Most of the SCN, Analyze and DICOM readers' messages do not name the path asked for; the NIfTI
+// reader's do.
 ReadStatus NamingTheFile(const std::string& path, const ReadStatus& status) {
+  if (status.message.find(path) != std::string::npos) return status;
   return ReadStatus::Failed(status.exit_status, path + ": " + status.message);
 }
 
 ReadStatus ReadScnGeometry(const std::string& path, VolumeGeometry* geometry) {
   SceneHeader header;
-  const ReadStatus status = TryReadSceneHeader(path.c_str(), &header);
+  ReadStatus status = TryReadSceneHeader(path.c_str(), &header);
   if (!status.ok()) return NamingTheFile(path, status);
+  // Its message names the file already.
+  status = CheckSceneLength(path.c_str(), header);
+  if (!status.ok()) return status;
   *geometry = GridGeometry(header.xsize, header.ysize, header.zsize, header.dx, header.dy,
                            header.dz);
   return status;

@@ -8,8 +8,9 @@
 // The dataset description of a rater's folder.
 std::string DatasetDescriptionOf(const std::string& rater_folder);
 
-// "" when marks can be written into `rater_folder`: it is created as needed and a trial file is
-// made there and removed. Else "Cannot write the marks to FOLDER: reason".
+// "" when marks can be written into `rater_folder`: a trial file is made and removed in it, or,
+// while it does not exist, in the nearest folder on its way that does (nothing is created, so
+// the folder appears with the first save). Else "Cannot write the marks to FOLDER: reason".
 std::string RaterFolderProblem(const std::string& rater_folder);
 
 // Creates the folders of `path` that do not exist yet. Returns "" on success, else

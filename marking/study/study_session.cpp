@@ -40,6 +40,8 @@ void StudySession::List() {
   for (const ListedVolume& v : volumes)
     references.push_back(VolumeReferenceOfPath(v.path, SeriesLookup::kByName));
   marks.assign(volumes.size(), VolumeMarks{});
+  seen_point_files_.assign(volumes.size(), FileIdentity{});
+  seen_sidecars_.assign(volumes.size(), FileIdentity{});
   for (size_t i = 0; i < volumes.size(); ++i) RefreshMarks(static_cast<int>(i));
   current = -1;
 }
@@ -47,7 +49,10 @@ void StudySession::List() {
 void StudySession::RefreshMarks(int index) {
   if (index < 0 || index >= static_cast<int>(volumes.size())) return;
   const VolumeReference& volume = references[index];
-  const std::string point_file = PlaceOf(volume).point_file;
+  const MarksPlace place = PlaceOf(volume);
+  const std::string& point_file = place.point_file;
+  seen_point_files_[index] = IdentifyFile(point_file);
+  seen_sidecars_[index] = IdentifyFile(place.sidecar);
   VolumeMarks found = MarksAt(point_file);
   if (found.state == StudyMarkState::kNotMarked && volume.kind == VolumeKind::kDicom)
     found = MarksOfSeveralSeries(point_file);
@@ -57,6 +62,14 @@ void StudySession::RefreshMarks(int index) {
 bool StudySession::RefreshAllMarks() {
   bool changed = false;
   for (size_t i = 0; i < volumes.size(); ++i) {
+    // A DICOM folder without a point file of its own may hold several series, whose files lie
+    // beside its name: it is read each time; any other volume only when its files changed.
+    const MarksPlace place = PlaceOf(references[i]);
+    const bool several_series =
+        references[i].kind == VolumeKind::kDicom && !seen_point_files_[i].exists;
+    if (!several_series && IdentifyFile(place.point_file) == seen_point_files_[i] &&
+        IdentifyFile(place.sidecar) == seen_sidecars_[i])
+      continue;
     const VolumeMarks before = marks[i];
     RefreshMarks(static_cast<int>(i));
     changed |= marks[i].state != before.state || marks[i].date != before.date;

@@ -1,5 +1,38 @@
 #include "marking/study/window_arguments.h"
 
+#include "marking/study/dorvane_version.h"
+
+namespace {
+
+const char kWindowUsage[] =
+    "Usage: dorvane [VOLUME]\n"
+    "       dorvane --study DIR [--rater ID] [--out DIR]\n"
+    "       dorvane --help | -h | --version\n";
+
+const char kWindowHelp[] =
+    "\n"
+    "Opens the window in which the mid-sagittal plane of a head volume is marked, slice by slice.\n"
+    "\n"
+    "VOLUME        a volume to open at once: SCN .scn, Analyze 7.5 .hdr, NIfTI .nii, .nii.gz or a\n"
+    "              NIfTI .hdr pair, or a DICOM file or folder\n"
+    "--study DIR   open the study (a BIDS tree or a folder of volumes) in DIR\n"
+    "--rater ID    the rater whose marks are saved (with --study; asked for when not given)\n"
+    "--out DIR     where the rater's point files go (with --study; by default the study's\n"
+    "              derivatives/dorvane-ID)\n"
+    "\n"
+    "Each option may also be given as --option=VALUE. For the command line without a window, see\n"
+    "dorvane-msp --help.\n";
+
+}  // namespace
+
+std::string WindowCommandLineAnswer(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") return std::string(kWindowUsage) + kWindowHelp;
+    if (arg == "--version") return std::string("dorvane ") + DorvaneVersion() + "\n";
+  }
+  return "";
+}
+
 WindowArguments ReadWindowArguments(const std::vector<std::string>& args) {
   WindowArguments start;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -11,9 +44,8 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& args) {
     if (name == "--rater") target = &start.rater;
     if (name == "--out") target = &start.out;
     if (target == nullptr && arg.rfind("--", 0) == 0) {
-      start.problem = "Unknown option " + arg +
-                      ".\nUsage: dorvane [VOLUME]\n       dorvane --study DIR [--rater ID] "
-                      "[--out DIR]";
+      start.problem = "Unknown option " + arg + ".\n" + kWindowUsage;
+      start.problem.pop_back();
       return start;
     }
     if (target == nullptr) {

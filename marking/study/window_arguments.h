@@ -12,6 +12,10 @@ struct WindowArguments {
   std::string problem;  // a command line that cannot be followed, said in a box; else ""
 };
 
+// What "dorvane --help" (or -h) and "dorvane --version" print, answered before any display is
+// needed; "" when `args` (without the program's name) ask neither, the window's own case.
+std::string WindowCommandLineAnswer(const std::vector<std::string>& args);
+
 // Reads `args` (without the program's name). An unknown option, an option without its value and
 // --rater or --out without --study set `problem`.
 WindowArguments ReadWindowArguments(const std::vector<std::string>& args);

@@ -122,6 +122,26 @@ TEST_F(DicomOpenTest, ChosenSeriesOfAFolderIsMarkedSavedBesideItAndResumed) {
   }
 }
 
+// The point file is named once, from the series the open read: the folder changing while the
+// series is marked (its other series removed) leaves the save where the open said it would be.
+TEST_F(DicomOpenTest, TheSaveNamesThePointFileFromTheOpenNotTheFolderAsItIsNow) {
+  DicomSampleSeries t1 = Series("exam");
+  const std::vector<std::string> t1_files = WriteDicomSampleSeries(t1);
+  DicomSampleSeries t2 = t1;
+  t2.uid = "1.2.826.0.1.3680043.2.1125.9";
+  t2.number = "7";
+  for (int k = 0; k < t2.slices; ++k) t2.file_names.push_back("T2_" + std::to_string(k));
+  const std::vector<std::string> t2_files = WriteDicomSampleSeries(t2);
+  wxTEST_DIALOG(frame->OpenVolumePath(wxString::FromUTF8(t2_files[0])), ExpectRange(kRange));
+  SettleEvents();
+  ASSERT_EQ(frame->loaded, 1);
+  ASSERT_TRUE(Press('s'));
+  for (const std::string& file : t1_files) ASSERT_EQ(std::remove(file.c_str()), 0);
+  wxTEST_DIALOG(frame->SaveMSP(), ExpectSavedBox());
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/exam_s7_msp.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/exam_msp.txt"));
+}
+
 TEST_F(DicomOpenTest, EachRefusedSeriesIsABoxOfItsOwnAndTheWindowRunsOn) {
   const size_t saved_limit = AllocationLimitBytes();
   const struct {

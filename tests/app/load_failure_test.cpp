@@ -23,7 +23,7 @@ struct FailureCase {
   const char* name;
   // Writes the damaged file into `folder` and returns the path to open.
   std::function<std::string(const std::string& folder)> write;
-  // The reader's message; "{}" stands for the opened path.
+  // The reader's message; "{}" stands for the opened path, "{folder}" for its folder.
   std::string message;
   size_t allocation_limit = 0;  // lowered for the case when not 0
 };
@@ -62,7 +62,7 @@ class LoadFailureTest : public LoadedVolumeTest {
 TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
   const FailureCase cases[] = {
       {"missing scn", [](const std::string& f) { return f + "/absent.scn"; },
-       "Error:Cannot open file in ReadScene"},
+       "Cannot open {}: No such file or directory"},
       {"scn of another format",
        [](const std::string& f) { return WriteText(f + "/other.scn", "P5 2 2 255\n"); },
        "Input scene must be SCN"},
@@ -71,12 +71,21 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        "Error:Invalid dimensions in SCN header in ReadScene"},
       {"scn that is a fifo", [](const std::string& f) { return Fifo(f + "/pipe.scn"); },
        "Error:Not a regular file in ReadScene"},
+      // 18 header bytes and 10 of the 64 samples: refused as propose refuses it, not shown black.
+      {"scn cut short",
+       [](const std::string& f) {
+         return WriteText(f + "/cut.scn", "SCN 4 4 4 1 1 1 8\n" + std::string(10, 'x'));
+       },
+       "{} is shorter than its header says (28 of 82 bytes)"},
       // 200 x 200 x 40 voxels are 1.6 MB at a byte each, beyond the 1 MiB limit of the case.
       {"scn beyond the allocation limit",
-       [](const std::string& f) { return WriteText(f + "/huge.scn", "SCN 200 200 40 1 1 1 8\n"); },
+       [](const std::string& f) {
+         return WriteText(f + "/huge.scn",
+                          "SCN 200 200 40 1 1 1 8\n" + std::string(200 * 200 * 40, '\0'));
+       },
        "Error:Cannot allocate memory space in CreateMarkedVolume", 1u << 20},
       {"missing analyze header", [](const std::string& f) { return f + "/absent.hdr"; },
-       "** unable to open {} for reading."},
+       "** unable to open {} for reading: No such file or directory."},
       {"analyze header of another format",
        [](const std::string& f) {
          return DamagedPair(f, [](AnalyzePair& p) { p.sizeof_hdr = 1; });
@@ -89,7 +98,7 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
        [](const std::string& f) {
          return DamagedPair(f, [](AnalyzePair& p) { p.image_extension = "raw"; });
        },
-       "** unable to open .img file."},
+       "** unable to open the image file {folder}/damaged.img: No such file or directory."},
       {"analyze image short",
        [](const std::string& f) {
          return DamagedPair(f, [](AnalyzePair& p) { p.samples.resize(7); });
@@ -111,6 +120,9 @@ TEST_F(LoadFailureTest, EachFailureShowsTheReadersMessageAndTheNextOpenWorks) {
     const std::string path = c.write(case_folder);
     std::string message = c.message;
     if (message.find("{}") != std::string::npos) message.replace(message.find("{}"), 2, path);
+    if (message.find("{folder}") != std::string::npos) {
+      message.replace(message.find("{folder}"), 8, case_folder);
+    }
     if (c.allocation_limit != 0) SetAllocationLimitBytes(c.allocation_limit);
     frame->LogMemo->Clear();
 

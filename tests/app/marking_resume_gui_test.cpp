@@ -18,10 +18,17 @@
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
 #include "imagecore/scn_file.h"
+#include "marking/place/marks_place.h"
 #include "marking/points/point_file.h"
 #include "marking_keys_fixture.h"
 
 namespace {
+
+// The point file beside the volume file at `volume`, as the window names it.
+std::string PointFileName(const std::string& volume) {
+  return PlaceOfMarks(VolumeReferenceOfPath(volume, SeriesLookup::kByName), MarksBesideVolume())
+      .point_file;
+}
 
 // Answers the question about saved marks with `answer`, after checking that Yes is its default.
 class ExpectSavedMarksQuestion

@@ -130,7 +130,7 @@ TEST_F(SaveMspTest, UnwritableFileIsReportedAndTheMarksStay) {
   OpenDefaultVolume();
   ASSERT_TRUE(Press('s', wxMOD_NONE, 2));
   ASSERT_TRUE(Press('z'));
-  const wxString volume = frame->volume_path;
+  const std::string volume = frame->volume_reference.path;
   const struct {
     const char* what;
     std::function<void()> block;
@@ -140,9 +140,11 @@ TEST_F(SaveMspTest, UnwritableFileIsReportedAndTheMarksStay) {
   } cases[] = {
       {"name taken by a folder", [this] { ASSERT_EQ(mkdir(PointFile().c_str(), 0755), 0); },
        [this] { ASSERT_EQ(rmdir(PointFile().c_str()), 0); }, PointFile(), EISDIR},
+      // The save names the point file from what the open learned of the volume.
       {"folder gone",
-       [this] { frame->volume_path = wxString::FromUTF8(folder + "/gone/head.scn"); },
-       [this, volume] { frame->volume_path = volume; }, folder + "/gone/head_msp.txt", ENOENT},
+       [this] { frame->volume_reference.path = folder + "/gone/head.scn"; },
+       [this, volume] { frame->volume_reference.path = volume; }, folder + "/gone/head_msp.txt",
+       ENOENT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -202,7 +202,7 @@ TEST_F(ReadSceneTest, RefusesBadHeaderNumbersBeforeAllocating) {
 TEST_F(ReadSceneTest, MissingFileCannotBeOpened) {
   const string path = PathTo("absent.scn");
   EXPECT_EXIT(ReadScene(path.c_str()), ExitedWithCode(255),
-              ErrorMessage("Cannot open file", "ReadScene"));
+              ::testing::Eq("Cannot open " + path + ": No such file or directory\n"));
 }
 
 TEST_F(ReadSceneTest, HugeHeaderStopsAtTheAllocationLimit) {

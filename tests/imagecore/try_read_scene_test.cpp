@@ -33,7 +33,7 @@ struct DamagedCase {
 
 TEST_F(TryReadSceneTest, EachDamageReturnsItsMessageAndReleasesEverything) {
   const DamagedCase cases[] = {
-      {"missing file", "", "Error:Cannot open file in ReadScene", true, false},
+      {"missing file", "", "Cannot open {}: No such file or directory", true, false},
       {"empty file", "", "Input scene must be SCN", false, false},
       {"another format", "P5 2 2 255\n", "Input scene must be SCN", false, false},
       {"size not a number", "SCN 2 x 1 1 1 1 8\n",
@@ -59,14 +59,16 @@ TEST_F(TryReadSceneTest, EachDamageReturnsItsMessageAndReleasesEverything) {
     Scene* scene = reinterpret_cast<Scene*>(1);
     const ReadStatus status = TryReadScene(path.c_str(), &scene);
     EXPECT_EQ(status.exit_status, -1);
-    EXPECT_EQ(status.message, c.message);
+    string message = c.message;
+    if (message.find("{}") != string::npos) message.replace(message.find("{}"), 2, path);
+    EXPECT_EQ(status.message, message);
     EXPECT_EQ(scene, nullptr);
 
     SceneHeader header;
     const ReadStatus header_status = TryReadSceneHeader(path.c_str(), &header);
     EXPECT_EQ(header_status.ok(), c.header_reads);
     if (!c.header_reads) {
-      EXPECT_EQ(header_status.message, c.message);
+      EXPECT_EQ(header_status.message, message);
     }
     EXPECT_EQ(OpenFileCount(), files_before);
   }

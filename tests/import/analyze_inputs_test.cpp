@@ -125,7 +125,8 @@ TEST_F(AnalyzeInputsTest, HeaderReaderFillsAValueAndLeavesTheLastHeaderAlone) {
   const std::string missing = dir_ + "/absent.hdr";
   const ReadStatus status = TryReadAnalyzeHeader(missing.c_str(), &header);
   EXPECT_EQ(status.exit_status, 2);
-  EXPECT_EQ(status.message, "** unable to open " + missing + " for reading.");
+  EXPECT_EQ(status.message,
+            "** unable to open " + missing + " for reading: No such file or directory.");
   EXPECT_EQ(header.dim[1], before.dim[1]);
 }
 

@@ -357,7 +357,7 @@ TEST_F(NiftiVolumeTest, DamagedCopiesAreEachRefusedForTheirOwnReason) {
   EXPECT_EQ(status.exit_status, 2);
   EXPECT_EQ(status.message, "The image file of " + Path("pair.hdr") + " is missing (" + Path("pair.img") + ")");
   status = TryReadNifti(Path("absent.nii").c_str(), &volume);
-  EXPECT_EQ(status.message, "Cannot open " + Path("absent.nii"));
+  EXPECT_EQ(status.message, "Cannot open " + Path("absent.nii") + ": No such file or directory");
 
   // The intact files still load.
   for (const char* name : {"good.nii", "good.nii.gz", "good2.nii"}) {

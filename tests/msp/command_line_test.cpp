@@ -73,10 +73,10 @@ TEST(MspCommandLine, ProposeSettings) {
   };
   const Case cases[] = {
       {{"propose", "a.nii.gz", "b.scn"}, {"a.nii.gz", "b.scn"}, {}},
-      {{"propose", "a.hdr", "--slices", "20", "--rows=0:7", "--orientation", "axial", "--out", "o",
+      {{"propose", "a.hdr", "--slices", "20", "--rows=0:27", "--orientation", "axial", "--out", "o",
         "--force"},
        {"a.hdr"},
-       {true, 0, 7, 20, Orientation::kAxial, "o", true}},
+       {true, 0, 27, 20, Orientation::kAxial, "o", true}},
       {{"propose", "--rows", "90:10", "--", "--v.scn", "--orientation=coronal"},
        {"--v.scn", "--orientation=coronal"},
        {true, 90, 10, kDefaultMarkedSlices, Orientation::kSagittal, "", false}},

@@ -5,7 +5,12 @@
 //   head.nii.gz, head.nii   axial phantom, NIfTI-1 stored left, back, up, with voxels of
 //                           1 x 1 x 1.25 mm
 //   blank.scn               a volume of zeros: no head in it
+//   float_axial.hdr, .img   the axial phantom as 32-bit floats between 0 and 1, Analyze 7.5
+//   float_head.nii          the same floats as NIfTI-1 without an orientation
+//   flat_voxels.scn,        the sagittal phantom with voxel sizes 0 1 1 and -1 1 1
+//   negative_voxels.scn
 // Small enough that each proposal takes a fraction of a second.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,13 +27,48 @@ std::vector<double> Values(const Scene* s) {
                              s->data + static_cast<size_t>(s->xsize) * s->ysize * s->zsize);
 }
 
-bool WriteAnalyze(const std::string& dir, const Scene* s) {
+// The values divided by their largest, as a float volume of values between 0 and 1 holds them.
+std::vector<double> Fractions(const Scene* s) {
+  std::vector<double> values = Values(s);
+  const double largest = *std::max_element(values.begin(), values.end());
+  for (double& v : values) v /= largest;
+  return values;
+}
+
+bool WriteAnalyze(const std::string& dir, const std::string& name, const Scene* s,
+                  bool fractions) {
   AnalyzePair pair;
   pair.dim[1] = s->xsize;
   pair.dim[2] = s->ysize;
   pair.dim[3] = s->zsize;
-  pair.samples = Values(s);
-  return !WriteAnalyzePair(dir, "axial", pair).empty();
+  if (fractions) {
+    pair.bitpix = 32;
+    pair.datatype = 16;
+  }
+  pair.samples = fractions ? Fractions(s) : Values(s);
+  return !WriteAnalyzePair(dir, name, pair).empty();
+}
+
+// The fractions as float NIfTI without an orientation, rows flipped as the Analyze pair stores
+// them, so that both hold one head the same way up.
+bool WriteFloatNifti(const std::string& path, const Scene* s) {
+  const std::vector<double> stored = Fractions(s);
+  std::vector<double> values(stored.size());
+  const size_t columns = static_cast<size_t>(s->xsize);
+  for (int z = 0; z < s->zsize; ++z) {
+    for (int r = 0; r < s->ysize; ++r) {
+      std::copy_n(stored.begin() + (static_cast<size_t>(z) * s->ysize + r) * columns, columns,
+                  values.begin() + (static_cast<size_t>(z) * s->ysize + (s->ysize - 1 - r)) * columns);
+    }
+  }
+  NiftiFileContents contents;
+  contents.size[0] = s->xsize;
+  contents.size[1] = s->ysize;
+  contents.size[2] = s->zsize;
+  contents.datatype = 16;
+  contents.values = values.data();
+  contents.sform_code = 0;
+  return WriteNiftiFile(path, contents);
 }
 
 bool WriteNifti(const std::string& path, const Scene* s) {
@@ -59,10 +99,16 @@ int main(int argc, char** argv) {
 
   Phantom sagittal = MakeSagittalPhantom(48, 40, 44, 11);
   WriteScene(sagittal.scene, (dir + "/sagittal.scn").c_str());
+  sagittal.scene->dx = 0;
+  WriteScene(sagittal.scene, (dir + "/flat_voxels.scn").c_str());
+  sagittal.scene->dx = -1;
+  WriteScene(sagittal.scene, (dir + "/negative_voxels.scn").c_str());
   DestroyScene(sagittal.scene);
 
   Phantom axial = MakeAxialPhantom(44, 48, 32, 12);
-  bool ok = WriteAnalyze(dir, axial.scene);
+  bool ok = WriteAnalyze(dir, "axial", axial.scene, false) &&
+            WriteAnalyze(dir, "float_axial", axial.scene, true) &&
+            WriteFloatNifti(dir + "/float_head.nii", axial.scene);
   ok = ok && WriteNifti(dir + "/head.nii.gz", axial.scene) &&
        WriteNifti(dir + "/head.nii", axial.scene);
   DestroyScene(axial.scene);

@@ -21,8 +21,9 @@ TEST(PairList, ReadsTabsCommasAndSpaces) {
       "   # a comment after blanks\n"
       "a5_msp.txt b5_msp.txt v5.scn";
   std::vector<ComparedPair> pairs = {{"kept", "kept", ""}};
-  const ReadStatus status = ParsePairList(text, "pairs.tsv", &pairs);
-  ASSERT_TRUE(status.ok()) << status.message;
+  std::vector<ReadStatus> refused;
+  ParsePairList(text, "pairs.tsv", &pairs, &refused);
+  ASSERT_TRUE(refused.empty()) << refused[0].message;
   const std::vector<ComparedPair> want = {
       {"kept", "kept", ""},
       {"a1_msp.txt", "b1_msp.txt", ""},
@@ -34,13 +35,14 @@ TEST(PairList, ReadsTabsCommasAndSpaces) {
   EXPECT_EQ(Flattened(pairs), Flattened(want));
 }
 
+// Each bad line is refused by its number; the good lines around it are still read.
 TEST(PairList, RefusesLinesThatAreNotPairs) {
   struct Case {
     const char* text;
     const char* message;
   };
   const Case cases[] = {
-      {"a b\nonly\n", "l.txt:2: expected two point files and an optional volume, found 1 fields"},
+      {"only\n", "l.txt:1: expected two point files and an optional volume, found 1 fields"},
       {"a b c d\n", "l.txt:1: expected two point files and an optional volume, found 4 fields"},
       {"a,,c\n",
        "l.txt:1: expected two point files and an optional volume, found 3 fields, one of them "
@@ -53,16 +55,32 @@ TEST(PairList, RefusesLinesThatAreNotPairs) {
        "empty"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     std::vector<ComparedPair> pairs;
-    const ReadStatus status = ParsePairList(c.text, "l.txt", &pairs);
-    EXPECT_EQ(status.exit_status, kPairListRefused);
-    EXPECT_EQ(status.message, c.message);
+    std::vector<ReadStatus> refused;
+    ParsePairList(c.text, "l.txt", &pairs, &refused);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].exit_status, kPairListRefused);
+    EXPECT_EQ(refused[0].message, c.message);
     EXPECT_TRUE(pairs.empty());
   }
   std::vector<ComparedPair> pairs;
+  std::vector<ReadStatus> refused;
+  ParsePairList("a b\nonly\nc,d\nx y z w\n", "l.txt", &pairs, &refused);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].message,
+            "l.txt:2: expected two point files and an optional volume, found 1 fields");
+  EXPECT_EQ(refused[1].message,
+            "l.txt:4: expected two point files and an optional volume, found 4 fields");
+  const std::vector<ComparedPair> good = {{"a", "b", ""}, {"c", "d", ""}};
+  EXPECT_EQ(Flattened(pairs), Flattened(good));
+
+  pairs.clear();
+  refused.clear();
   const std::string missing = testing::TempDir() + "no_such_pairs.tsv";
-  EXPECT_EQ(ReadPairList(missing, &pairs).message,
-            missing + ": cannot be read (No such file or directory)");
+  ReadPairList(missing, &pairs, &refused);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].message, missing + ": cannot be read (No such file or directory)");
 }
 
 }  // namespace

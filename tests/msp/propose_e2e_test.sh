@@ -67,11 +67,11 @@ expect_equal "replaced point file" "$(head -1 out/samples/sagittal_msp.txt)" 5
 
 # CSV: one line per volume, the refused ones too; no midline is status 2 and writes nothing.
 run 2 --csv samples/head.nii.gz samples/blank.scn --out csv
-header="volume,point_file,result,slices,first_row,last_row,similarity,reliable,voxel_nx,voxel_ny,voxel_nz,voxel_offset,mm_nx,mm_ny,mm_nz,mm_offset,scanner_nx,scanner_ny,scanner_nz,scanner_offset,seconds,reason"
+header="volume,point_file,result,slices,first_row,last_row,similarity,reliable,voxel_nx,voxel_ny,voxel_nz,voxel_offset,mm_nx,mm_ny,mm_nz,mm_offset,scanner_nx,scanner_ny,scanner_nz,scanner_offset,seconds,reason,orientation,orientation_from"
 expect_equal "CSV header" "$(sed -n 1p out.txt)" "$header"
-[[ "$(sed -n 2p out.txt)" =~ ^samples/head.nii.gz,csv/samples/head_msp.txt,written,5,8,16,[0-9.]+,(yes|no)(,-?[0-9]+\.[0-9]{6}){13},$ ]] ||
+[[ "$(sed -n 2p out.txt)" =~ ^samples/head.nii.gz,csv/samples/head_msp.txt,written,5,8,16,[0-9.]+,(yes|no)(,-?[0-9]+\.[0-9]{6}){13},,axial,header$ ]] ||
   fail "CSV line of head.nii.gz: $(sed -n 2p out.txt)"
-[[ "$(sed -n 3p out.txt)" == "samples/blank.scn,csv/samples/blank_msp.txt,refused,,,,,,,,,,,,,,,,,,,samples/blank.scn: no midline found ("*"); nothing written" ]] ||
+[[ "$(sed -n 3p out.txt)" == "samples/blank.scn,csv/samples/blank_msp.txt,refused,,,,,,,,,,,,,,,,,,,samples/blank.scn: no midline found ("*"); nothing written,sagittal,default" ]] ||
   fail "CSV line of blank.scn: $(sed -n 3p out.txt)"
 expect_equal "CSV lines" "$(wc -l <out.txt)" 3
 [[ "$err" == "dorvane-msp: samples/blank.scn: no midline found ("* ]] || fail "stderr: $err"

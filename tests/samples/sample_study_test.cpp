@@ -37,7 +37,7 @@ TEST(SampleStudyTest, ListsItsFourPhantomsWhoseTruthResumesInTheWindowsRuns) {
     sizes.push_back(opened.volume->stored.size[0]);
     std::vector<SliceLine> lines;
     const ReadStatus resumed =
-        ReadMarkingToResume(truth.PointFileOf(truth.volumes[i].path), opened.header_axes,
+        ReadMarkingToResume(truth.PlaceOf(opened.reference).point_file, opened.header_axes,
                             opened.volume->stored, &lines);
     EXPECT_TRUE(resumed.ok()) << resumed.message;
   }

@@ -52,9 +52,23 @@ done
 [ "$(cat proposals/a_msp.txt)" = hand-made ] || fail "the hand-made point file was replaced"
 [ ! -e proposals/blank_msp.txt ] || fail "a point file for a volume without a head"
 [ ! -e proposals/sub-02/ses-1/anat/sub-02_ses-1_T2w_msp.txt ] || fail "a T2w volume was proposed"
+# A second run with other options proposes again, keeps every point file now there, and loses
+# none of the first run's figures: a kept file's line gives its plane and mirror similarity.
+first_b=$(grep '^b.scn,' "$csv")
+snakemake --snakefile "$snakefile" --cores 2 --quiet \
+  --config input=study output=proposals dorvane_msp="$msp" options="--slices 5" >snakemake.log 2>&1 ||
+  fail "second snakemake run failed: $(cat snakemake.log)"
+second_b=$(grep '^b.scn,' "$csv")
+[ "$(cut -d, -f3 <<<"$second_b")" = kept ] || fail "b.scn on the second run: $second_b"
+# Slices, rows, similarity, reliability: as the first run wrote them (the plane is fitted through
+# the written points, so it is near the proposed one but not equal).
+[ "$(cut -d, -f4-6,8 <<<"$second_b")" = "$(cut -d, -f4-6,8 <<<"$first_b")" ] ||
+  fail "b.scn's figures lost: [$first_b] then [$second_b]"
+[[ "$(cut -d, -f7,9-12 <<<"$second_b")" =~ ^0\.[0-9]{6}(,-?[0-9]+\.[0-9]{6}){4}$ ]] ||
+  fail "b.scn's similarity and plane on the second run: $second_b"
 [ ! -e proposals/aligned.csv ] || fail "aligned although align is off by default"
 
-# Again with align on: each volume aligned on its point file, the hand-made one refused.
+# A third run with align on: each volume aligned on its point file, the hand-made one refused.
 snakemake --snakefile "$snakefile" --cores 2 --quiet \
   --config input=study output=proposals dorvane_msp="$msp" align=true >snakemake.log 2>&1 ||
   fail "snakemake with align failed: $(cat snakemake.log)"

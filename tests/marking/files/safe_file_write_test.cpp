@@ -225,6 +225,33 @@ TEST_F(SafeFileWrite, KilledSaveLeavesNothingForTheUserToCleanUp) {
   }
 }
 
+// What a killed save left is cleared when the volume opens again (the window asks at every open),
+// before any new save: the old file stays whole and nothing else remains.
+TEST_F(SafeFileWrite, InterruptedSaveIsClearedWhenItsVolumeOpens) {
+  const std::string path = folder_ + "/p01_msp.txt";
+  WriteWhole(path, "old\n");
+  ReplaceOptions named;
+  named.named_temporary_only = true;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{16, 16};
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    WriteFileReplacing(path, std::string(1024, 'x'), named, nullptr, &error);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(Entries().size(), 2u) << "the killed save left its temporary file";
+  RemoveInterruptedSaves(path);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"p01_msp.txt"});
+  EXPECT_EQ(ReadWhole(path), "old\n");
+}
+
 // A temporary file of a save still in progress (locked by its copy) is not taken away, and the
 // temporary files of other point files are left alone.
 TEST_F(SafeFileWrite, CleanUpSparesSavesInProgressAndOtherFiles) {

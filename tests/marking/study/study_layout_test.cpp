@@ -276,9 +276,13 @@ TEST_F(StudyFolderTest, ADerivativesFolderThatCannotBeMadeIsRefusedUpFront) {
   const StudyPlace place{root, "alice", ""};
   EXPECT_EQ(RaterFolderProblem(RaterFolder(place)),
             "Cannot write the marks to " + root + "/derivatives/dorvane-alice: Not a directory");
+  // The check leaves nothing: neither the trial file nor the folders, made by the first save.
+  const std::set<std::string> before = Tree();
   EXPECT_EQ(RaterFolderProblem(root + "/writable/dorvane-alice"), "");
-  EXPECT_EQ(fs::directory_iterator(root + "/writable/dorvane-alice"), fs::directory_iterator())
-      << "the trial file is gone";
+  fs::create_directories(root + "/writable");
+  EXPECT_EQ(RaterFolderProblem(root + "/writable/dorvane-alice"), "");
+  fs::remove(root + "/writable");
+  EXPECT_EQ(Tree(), before);
 }
 
 }  // namespace

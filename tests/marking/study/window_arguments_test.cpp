@@ -13,7 +13,8 @@ struct ArgumentsCase {
 
 TEST(WindowArgumentsTest, EachFormAndEachProblem) {
   const std::string usage =
-      ".\nUsage: dorvane [VOLUME]\n       dorvane --study DIR [--rater ID] [--out DIR]";
+      ".\nUsage: dorvane [VOLUME]\n       dorvane --study DIR [--rater ID] [--out DIR]\n"
+      "       dorvane --help | -h | --version";
   const ArgumentsCase cases[] = {
       {{}, {}},
       {{"head.nii"}, {"head.nii", "", "", "", ""}},
@@ -22,7 +23,7 @@ TEST(WindowArgumentsTest, EachFormAndEachProblem) {
       {{"--study=/s=x", "--rater=alice"}, {"", "/s=x", "alice", "", ""}},
       {{"--study", "/s", "--rater"}, {"", "/s", "", "", "--rater needs a value."}},
       {{"--rater", "alice"}, {"", "", "alice", "", "--rater and --out belong to --study."}},
-      {{"--help"}, {"", "", "", "", "Unknown option --help" + usage}},
+      {{"--verbose"}, {"", "", "", "", "Unknown option --verbose" + usage}},
   };
   for (const ArgumentsCase& c : cases) {
     const WindowArguments got = ReadWindowArguments(c.args);
