@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ const AlignCase kCases[] = {
     {"sagittal_1mm", {-6, 7, -15, {-3, 5, -2}}, {{1, 2, 0}, {1, 1, 1}, {0, 0, 0}}},
     {"axial_slices_of_3mm", {-6, 7, -15, {-3, 5, -2}}, {{0, 1, 2}, {1, 1, 3}, {0, 0, 0}}},
 };
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 
 const SourceHead& Colin() {
   static const SourceHead head = [] {
