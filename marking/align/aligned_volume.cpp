@@ -13,7 +13,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "imagecore/scn_file.h"
@@ -295,7 +297,11 @@ bool Gzip(const std::string& bytes, int threads, std::string* out) {
   for (int t = 0; t < threads; ++t) {
     const size_t first = bytes.size() * t / threads, last = bytes.size() * (t + 1) / threads;
     workers.emplace_back([&, t, first, last] {
-      ok[t] = GzipMember(bytes.data() + first, last - first, &members[t]);
+      try {
+        ok[t] = GzipMember(bytes.data() + first, last - first, &members[t]);
+      } catch (const std::bad_alloc&) {
+        ok[t] = false;  // an exception may not leave a thread
+      }
     });
   }
   for (std::thread& worker : workers) worker.join();
@@ -332,8 +338,14 @@ AlignedWrite WriteAlignedVolume(const std::string& volume_path, VolumeKind kind,
     return AlignedWrite::kUnreadable;
   }
   std::string gzipped;
-  if (!Gzip(FileBytes(image.get()), threads, &gzipped)) {
-    *message = "Cannot write " + out_path + ": the compression failed";
+  bool compressed = false;
+  try {
+    compressed = Gzip(FileBytes(image.get()), threads, &gzipped);
+  } catch (const std::bad_alloc&) {
+    compressed = false;
+  }
+  if (!compressed) {
+    *message = "Cannot write " + out_path + ": no memory or the compression failed";
     return AlignedWrite::kFailed;
   }
   image.reset();
