@@ -97,6 +97,8 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
       WxStatusBar1(nullptr),
       PlaneCheckBox(nullptr) {
   volume_path = wxEmptyString;
+  keep_timer_.SetOwner(this);
+  Bind(wxEVT_TIMER, &MainFrm::KeepTimerFired, this, keep_timer_.GetId());
   CreateGUIControls();
   ShowInstructions();
 }
@@ -106,6 +108,7 @@ MainFrm::MainFrm(wxWindow* parent, wxWindowID id, const wxString& title, const w
 // else would ever release it.
 MainFrm::~MainFrm() {
   ReleaseVolume();
+  ReleaseStudyLock();
   DestroyImage(zoomed_image);
   if (WxOpenFileDialog1 != nullptr && WxOpenFileDialog1->GetParent() != this) {
     delete WxOpenFileDialog1;

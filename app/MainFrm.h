@@ -21,6 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
@@ -35,8 +36,9 @@
 #include "marking/open/volume_for_marking.h"
 #include "marking/volume/marked_volume.h"
 #include "marking/files/safe_file_write.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "marking/lines/unsaved_marks.h"
+#include "marking/study/marking_lock.h"
 #include "marking/study/study_session.h"
 #include "imagecore/read_status.h"
 #include "imagecore/scene.h"
@@ -252,6 +254,31 @@ class MainFrm : public wxFrame {
   // after them when the open showed a point file's marks.
   void StartHistory(bool resumed);
 
+  // Recovery (MainFrm_recovery.cpp). Every change of the marks (RecordMarks, an undo or a redo)
+  // starts a short timer; when it fires, unsaved marks are kept in the user's state folder
+  // (recovery_file.h), and marks no longer unsaved remove that file, as a save and a Discard do.
+  void KeepMarksSoon();
+  // Keeps the marks (or removes the kept ones) at once; nothing while no volume is loaded or it is
+  // read-only.
+  void KeepMarksNow();
+  void KeepTimerFired(wxTimerEvent& event);
+  // Removes the kept marks of the volume on screen: saved or discarded, they are not needed.
+  void ForgetKeptMarks();
+  // When the volume just read has kept marks newer than its point file: said and set aside when
+  // they do not fit it any more; else a box asks whether to restore them, and on Yes they replace
+  // the lines (unsaved: the question about unsaved marks asks before they are lost) and true is
+  // returned; No removes them.
+  bool RestoreKeptMarks();
+  // The kept marks' file of the volume on screen (its absolute path and MarksFile).
+  std::string KeptMarksFile() const;
+
+  // The lock of a study volume (MainFrm_lock.cpp): a window marking a study volume holds it in
+  // the rater's folder; a second window of the same rater says who holds it and since when, and
+  // opens the volume read-only or not at all (false). Outside a study there is no lock.
+  bool TakeStudyLock();
+  void ReleaseStudyLock();
+  bool read_only = false;  // the volume on screen is held by another window: no save, nothing kept
+
   // Places the orientation letters around the picture of w x h at `pos` in the view, or hides
   // them when the volume's orientation did not come from its header.
   void PlaceOrientationLetters(int x, int y, int w, int h);
@@ -336,6 +363,20 @@ class MainFrm : public wxFrame {
 
   // Puts the marks an undo or redo brings back on screen.
   void RestoreMarks(const MarksState& state);
+  // The marks' runs to read marks back through: the volume's own, then, when the header did not
+  // give them, those of the other answers to the orientation question (in *answers beside them).
+  std::vector<SliceAxes> ResumeMappings(std::vector<Orientation>* answers) const;
+  // Puts lines read back through mappings[fitting] on screen (the volume marked through those
+  // runs from now on) and logs `log_line`.
+  void ShowResumedLines(const std::vector<SliceLine>& resumed, size_t fitting,
+                        const std::vector<SliceAxes>& mappings,
+                        const std::vector<Orientation>& answers, const wxString& log_line);
+
+  wxTimer keep_timer_;              // the wait between a change and keeping the marks
+  bool keep_failure_told_ = false;  // the log has said that the marks cannot be kept
+  std::string lock_file_;           // the study lock this window holds, or ""
+  LockHolder lock_holder_;          // ... as this window wrote it
+  std::string lock_made_folder_;    // the topmost folder its take made, removed with it if empty
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -28,6 +28,8 @@ void MainFrm::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  // A close that could not ask (the session ending) keeps unsaved marks for the next start.
+  if (!event.CanVeto()) KeepMarksNow();
   SaveWindowPlace();
   Destroy();
 }
@@ -41,6 +43,7 @@ void MainFrm::MainFrmActivate(wxActivateEvent& WXUNUSED(event)) {}
 void MainFrm::ExitClick(wxCommandEvent& WXUNUSED(event)) {
   if (!MayDiscardMarks(wxT("before exiting"))) return;
   SaveWindowPlace();
+  ReleaseStudyLock();  // no destructor runs
   std::exit(0);
 }
 

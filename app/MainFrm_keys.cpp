@@ -14,7 +14,10 @@ void MainFrm::OnChar(wxKeyEvent& event) {
   if (steps.save) SaveMSP();
   if (steps.toggle_plane) TogglePlane();
   if (steps.propose) ProposeMidline();
-  if (steps.redraw) UpdateLine();
+  // A slice change alone has drawn its slice already: drawing it again would double the key's
+  // time on the screen for the same pixels.
+  const bool drawn = steps.change_slice && !steps.save && !steps.toggle_plane && !steps.propose;
+  if (steps.redraw && !drawn) UpdateLine();
   RecordMarks();
   if (steps.open) {
     wxCommandEvent open_event(wxEVT_MENU, ID_MNU_LOADVOLUME);

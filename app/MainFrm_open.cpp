@@ -2,15 +2,25 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "app/BasicDialog.h"
 #include "app/MainFrm.h"
 #include "app/MarkingGlobals.h"
 #include "app/MessageBox.h"
 #include "app/OrientationDialog.h"
 #include "marking/lines/slice_placement.h"
+#include "marking/points/point_file_resume.h"
 #include "marking/volume/slice_set.h"
 
 void MainFrm::ReleaseVolume() {
+  // A change not kept yet is kept before the marks go (they are unsaved only when the user has
+  // not been asked, as when the window is destroyed).
+  if (keep_timer_.IsRunning()) KeepMarksNow();
+  ReleaseStudyLock();
+  read_only = false;
+  keep_failure_told_ = false;
   // A volume left by an open that stopped half-way is not loaded but still held: release it too.
   DestroyMarkedVolume(scn);
   for (Image*& image : slice_images) DestroyImage(image);
@@ -58,6 +68,7 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   ReleaseVolume();
   volume_path = ChooseDicomSeries(path);
   if (volume_path.empty()) return;
+  if (!TakeStudyLock()) return;
   OpenedVolume opened;
   if (!LoadVolume(volume_path.utf8_str(), &opened)) return;
   scn = opened.volume.release();
@@ -67,9 +78,10 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);
   if (!ChooseMarkingAxes(opened)) return;
 
-  // Saved marks, when the user asks for them, give the slices and lines (and may give the axes);
-  // otherwise the range dialog does.
-  const bool resumed = ResumeSavedMarks();
+  // Kept unsaved marks or saved ones, when the user asks for them, give the slices and lines (and
+  // may give the axes); otherwise the range dialog does.
+  const bool restored = RestoreKeptMarks();
+  const bool resumed = restored || ResumeSavedMarks();
   if (!resumed) {
     {
       BasicDialog range_dialog(this, -1, _("Choose range"), wxPoint(0, 0), wxDefaultSize,
@@ -90,7 +102,21 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   ChangeActiveSlice(0);
   MarksPlaced();
   StartHistory(resumed);
+  if (restored) {
+    // Restored marks were never saved: until they are, leaving them asks first. They count as
+    // changed from the point file's marks, or without one from where an open places lines on
+    // their slices.
+    std::vector<SliceLine> saved;
+    std::error_code not_there;
+    // Only a regular file: a FIFO of that name would block the read.
+    if (!std::filesystem::is_regular_file(MarksFile(), not_there) ||
+        !ReadMarkingToResume(MarksFile(), scn->axes, scn->stored, &saved).ok()) {
+      saved.assign(lines, lines + number_of_slices);
+      CentreLines(saved.data(), number_of_slices, scn->zsize, scn->xsize);
+    }
+    saved_marks.Remember(saved.data(), static_cast<int>(saved.size()));
+  }
 
-  WxStatusBar1->SetStatusText(wxT("Volume loaded"), 0);
+  WxStatusBar1->SetStatusText(read_only ? wxT("Volume loaded read-only") : wxT("Volume loaded"), 0);
   SetFocus();
 }

@@ -29,20 +29,8 @@ bool MainFrm::ResumeSavedMarks() {
       wxT("Saved Marks"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION);
   if (question.ShowModal() != wxID_YES) return false;
 
-  // The point file holds voxels of the volume as stored; the slice axes that wrote it lead back to
-  // the lines. It does not say which answer to the orientation question those were, and the
-  // question comes back with the last answer preselected, so marks saved under one answer are
-  // also looked for through the others, and the volume is then marked as they were.
-  std::vector<SliceAxes> mappings = {scn->axes};
-  std::vector<Orientation> answers = {orientation};
-  if (!header_orientation) {
-    for (const Orientation answer :
-         {Orientation::kSagittal, Orientation::kAxial, Orientation::kCoronal}) {
-      if (answer == orientation) continue;
-      mappings.push_back(SliceAxesFor(answer));
-      answers.push_back(answer);
-    }
-  }
+  std::vector<Orientation> answers;
+  const std::vector<SliceAxes> mappings = ResumeMappings(&answers);
   std::vector<SliceLine> saved;
   size_t fitting = 0;
   const ReadStatus status =
@@ -55,6 +43,34 @@ bool MainFrm::ResumeSavedMarks() {
                         wxT("\n"));
     return false;
   }
+  ShowResumedLines(
+      saved, fitting, mappings, answers,
+      wxString::Format(wxT("Saved marks shown: %d slices from "), static_cast<int>(saved.size())) +
+          shown);
+  return true;
+}
+
+std::vector<SliceAxes> MainFrm::ResumeMappings(std::vector<Orientation>* answers) const {
+  // The point file holds voxels of the volume as stored; the slice axes that wrote it lead back to
+  // the lines. It does not say which answer to the orientation question those were, and the
+  // question comes back with the last answer preselected, so marks saved under one answer are
+  // also looked for through the others, and the volume is then marked as they were.
+  std::vector<SliceAxes> mappings = {scn->axes};
+  *answers = {orientation};
+  if (!header_orientation) {
+    for (const Orientation answer :
+         {Orientation::kSagittal, Orientation::kAxial, Orientation::kCoronal}) {
+      if (answer == orientation) continue;
+      mappings.push_back(SliceAxesFor(answer));
+      answers->push_back(answer);
+    }
+  }
+  return mappings;
+}
+
+void MainFrm::ShowResumedLines(const std::vector<SliceLine>& resumed, size_t fitting,
+                               const std::vector<SliceAxes>& mappings,
+                               const std::vector<Orientation>& answers, const wxString& log_line) {
   if (fitting != 0) {
     orientation = answers[fitting];
     SetMarkedSliceAxes(scn, mappings[fitting]);
@@ -62,12 +78,9 @@ bool MainFrm::ResumeSavedMarks() {
                         OrientationDialog::Label(orientation) +
                         wxT("\" chosen, and the volume is marked that way\n"));
   }
-  for (size_t i = 0; i < saved.size(); ++i) lines[i] = saved[i];
-  number_of_slices = static_cast<int>(saved.size());
-  minslice = saved.front().slice;
-  maxslice = saved.back().slice;
-  LogMemo->AppendText(
-      wxString::Format(wxT("Saved marks shown: %d slices from "), number_of_slices) + shown +
-      wxT("\n"));
-  return true;
+  for (size_t i = 0; i < resumed.size(); ++i) lines[i] = resumed[i];
+  number_of_slices = static_cast<int>(resumed.size());
+  minslice = resumed.front().slice;
+  maxslice = resumed.back().slice;
+  LogMemo->AppendText(log_line + wxT("\n"));
 }

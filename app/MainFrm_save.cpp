@@ -15,6 +15,12 @@ void MainFrm::SaveMSP() {
 
 bool MainFrm::WriteMarks() {
   if (!loaded) return false;
+  if (read_only) {
+    ShowMessageBox(WrapForBox(volume_path + wxT(" is open read-only: another window holds it, and "
+                                                "these marks cannot be saved.")),
+                   wxT("Save MSP Error"), wxOK | wxICON_ERROR, this);
+    return false;
+  }
   const std::string point_file = MarksFile();
   if (!PrepareMarksFolder(point_file)) return false;
   std::string written_path;
@@ -36,6 +42,7 @@ bool MainFrm::WriteMarks() {
   }
   if (!RecordStudySave(point_file)) return false;
   saved_marks.Remember(lines, number_of_slices);
+  ForgetKeptMarks();
   ShowMessageBox(wxT("File Saved Succesfully"), wxT("Message"), wxOK | wxICON_INFORMATION, this);
   WxStatusBar1->SetStatusText(wxT("MSP Saved"), 0);
 

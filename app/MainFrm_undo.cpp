@@ -36,7 +36,10 @@ void MainFrm::StartHistory(bool resumed) {
 }
 
 void MainFrm::RecordMarks() {
-  if (loaded && history.Record(lines, number_of_slices, active_slice)) ShowUndoState();
+  if (loaded && history.Record(lines, number_of_slices, active_slice)) {
+    ShowUndoState();
+    KeepMarksSoon();
+  }
 }
 
 void MainFrm::UndoMarks() {
@@ -63,6 +66,7 @@ void MainFrm::RestoreMarks(const MarksState& state) {
   if (slices_moved) FillSlicesVector();
   ChangeActiveSlice(state.slice);
   ShowUndoState();
+  KeepMarksSoon();
 }
 
 void MainFrm::UndoClick(wxCommandEvent& WXUNUSED(event)) {

@@ -8,7 +8,8 @@
 #include "marking/points/point_file.h"
 
 bool MainFrm::HasUnsavedMarks() const {
-  return saved_marks.Unsaved(loaded != 0, lines, number_of_slices);
+  // Marks of a volume held by another window cannot be saved, so there is nothing to lose.
+  return !read_only && saved_marks.Unsaved(loaded != 0, lines, number_of_slices);
 }
 
 void MainFrm::MarksPlaced() {
@@ -32,6 +33,7 @@ bool MainFrm::MayDiscardMarks(const wxString& before) {
     case wxID_YES:
       return WriteMarks();  // a failed save keeps the window and the marks
     case wxID_NO:
+      ForgetKeptMarks();
       return true;
     default:
       return false;

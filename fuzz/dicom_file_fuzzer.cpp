@@ -5,7 +5,8 @@
 // positive voxel sizes and an affine whose slice step has that length; a refusal has status 2 and
 // one line, also when GDCM ended the reader. When the reader lived, the same series is read again
 // in this process (FindDicomSeriesOfFile, TryReadDicomSeries), where the sanitizers and the
-// coverage see this system's code, and must agree.
+// coverage see this system's code, and must agree. The reader program is started once and serves
+// every call, each in a fresh child with its own address-space limit, as a started reader would.
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "imagecore/scene.h"
 #include "import/dicom_apart.h"
 #include "import/dicom_series.h"
+#include "import/helper_program.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/open/volume_geometry.h"
 
@@ -53,6 +55,7 @@ void ReadInThisProcess(const std::string& path, const ReadStatus& apart, bool re
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetAllocationLimitBytes(kFuzzAllocationLimit);
+  StartProgramServer(HelperProgramPath(kDicomReaderProgram));
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imagecore/stored_samples.h"
+#include "imagecore/two_halves.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ constexpr int64_t kMinHeadVoxels = 512;
 // ...of which at least this share have all six neighbours in the head too. Real heads, with noise
 // or without, and the phantoms measure over 0.7; noise above the threshold here and there, 0.02.
 constexpr double kMinInteriorShare = 0.25;
+// Below this many samples a pass is quicker on one core than the start of a thread.
+constexpr int64_t kSplitSamples = 1 << 20;
 
 // The threshold with the largest variance between the two classes it splits `values` into.
 float TwoClassThreshold(const std::vector<float>& values, float lo, float hi) {
@@ -49,8 +52,16 @@ HeadExtent FindHeadIn(const Sample* data, const VolumeSamples& volume) {
   HeadExtent head;
   const int* size = volume.size;
   const int64_t count = int64_t(size[0]) * size[1] * size[2];
-  const auto [lo_it, hi_it] = std::minmax_element(data, data + count);
-  const float lo = static_cast<float>(*lo_it), hi = static_cast<float>(*hi_it);
+  // The extremes of each half of the samples, on its own core, then of both.
+  Sample lowest[2] = {data[0], data[0]}, highest[2] = {data[0], data[0]};
+  SplitInTwo(count, kSplitSamples, [&](int half, int64_t begin, int64_t end) {
+    if (begin == end) return;
+    const auto [lo_it, hi_it] = std::minmax_element(data + begin, data + end);
+    lowest[half] = *lo_it;
+    highest[half] = *hi_it;
+  });
+  const float lo = static_cast<float>(std::min(lowest[0], lowest[1]));
+  const float hi = static_cast<float>(std::max(highest[0], highest[1]));
   if (!(hi > lo)) {
     head.refusal = "every voxel holds the same value: there is no head in this volume";
     return head;

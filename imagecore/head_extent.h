@@ -4,7 +4,7 @@
 // instead of proposing a plane through nothing.
 #include <string>
 
-#include "imagecore/msp_proposal.h"
+#include "imagecore/volume_samples.h"
 
 struct HeadExtent {
   std::string refusal;              // empty when a head was found; else one line saying why not

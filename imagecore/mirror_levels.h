@@ -5,7 +5,7 @@
 // stored volume's millimetres: stored voxel i lies at i * voxel_mm on each axis.
 #include <vector>
 
-#include "imagecore/msp_proposal.h"
+#include "imagecore/volume_samples.h"
 
 struct MirrorLevel {
   int size[3] = {0, 0, 0};

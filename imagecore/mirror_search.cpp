@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "imagecore/simplex_search.h"
+#include "imagecore/two_halves.h"
 
 namespace {
 
@@ -40,13 +41,15 @@ std::vector<Candidate> GridMaxima(const MirrorComparison& coarse, const PlaneFra
   const int shifts = static_cast<int>(std::lround(2 * kShiftReach / kShiftStep)) + 1;
   auto index = [&](int a, int b, int s) { return (a * tilts + b) * shifts + s; };
   std::vector<double> value(size_t(tilts) * tilts * shifts);
-  for (int a = 0; a < tilts; ++a)
-    for (int b = 0; b < tilts; ++b)
-      for (int s = 0; s < shifts; ++s) {
-        const double p[3] = {-kTiltReach + a * kTiltStep, -kTiltReach + b * kTiltStep,
-                             -kShiftReach + s * kShiftStep};
-        value[index(a, b, s)] = coarse.Similarity(FramePlane(frame, p));
-      }
+  SplitInTwo(static_cast<int64_t>(value.size()), 2, [&](int, int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      const int a = static_cast<int>(i / (tilts * shifts)),
+                b = static_cast<int>(i / shifts % tilts), s = static_cast<int>(i % shifts);
+      const double p[3] = {-kTiltReach + a * kTiltStep, -kTiltReach + b * kTiltStep,
+                           -kShiftReach + s * kShiftStep};
+      value[index(a, b, s)] = coarse.Similarity(FramePlane(frame, p));
+    }
+  });
   std::vector<Candidate> maxima;
   for (int a = 0; a < tilts; ++a)
     for (int b = 0; b < tilts; ++b)
@@ -94,12 +97,15 @@ std::vector<Candidate> Climb(const MirrorComparison& level, const PlaneFrame& fr
     if (std::fabs(p[0]) > kTiltLimit || std::fabs(p[1]) > kTiltLimit) return -1.0;
     return level.Similarity(FramePlane(frame, p));
   };
-  std::vector<Candidate> climbed;
-  for (const Candidate& start : starts) {
-    const SimplexResult r =
-        MaximiseBySimplex(similarity, start.at, step, tolerance, kMaxEvaluations);
-    climbed.push_back({{r.at[0], r.at[1], r.at[2]}, r.value});
-  }
+  // The climbs are independent: each half of the starts on its own core.
+  std::vector<Candidate> climbed(starts.size());
+  SplitInTwo(static_cast<int64_t>(starts.size()), 2, [&](int, int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      const SimplexResult r =
+          MaximiseBySimplex(similarity, starts[i].at, step, tolerance, kMaxEvaluations);
+      climbed[i] = {{r.at[0], r.at[1], r.at[2]}, r.value};
+    }
+  });
   std::sort(climbed.begin(), climbed.end(),
             [](const Candidate& x, const Candidate& y) { return x.value > y.value; });
   std::vector<Candidate> distinct;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "imagecore/two_halves.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ uint32_t Mix(uint64_t i) {
 // Points are chosen in runs of this many neighbours along x, whose mirror images share the cache
 // lines they are read from: several times faster on a large level than points one by one.
 constexpr int64_t kRun = 8;
+// Below this many points a comparison is quicker on one core than the start of a thread.
+constexpr int64_t kSplitPoints = 12000;
 
 // Trilinear reads of a level's edges at a position inside its grid (0 <= q[i] <= size[i] - 1).
 class EdgeReader {
@@ -165,19 +170,39 @@ double MirrorComparison::Similarity(const MmPlane& plane) const {
     __builtin_prefetch(b + step[1] + step[2]);
   };
 
-  double sum = 0, squares = 0, cross = 0;
-  const float* p = at_.data();
-  for (size_t i = 0; i < n; ++i, p += 3) {
-    if (i + kAhead < n && (i & 3) == 0) prefetch(p + 3 * kAhead);
+  // The points' mirror images, or NaN for one outside the grid (0 there adds nothing to the sums).
+  auto mirrored_at = [&](size_t i) {
+    const float* p = at_.data() + 3 * i;
     float q[3];
     mirror(p, q);
     if (q[0] < 0 || q[1] < 0 || q[2] < 0 || q[0] > top[0] || q[1] > top[1] || q[2] > top[2])
-      continue;  // 0 outside the grid adds nothing to the sums
-    const double mirrored = edges.At(q);
+      return std::numeric_limits<float>::quiet_NaN();
+    return edges.At(q);
+  };
+  double sum = 0, squares = 0, cross = 0;
+  auto add = [&](size_t i, float value) {
+    if (std::isnan(value)) return;
+    const double mirrored = value;
     sum += mirrored;
     squares += mirrored * mirrored;
     cross += mirrored * edge_[i];
-  }
+  };
+  // The first half is summed as it is read; the second is read on the other core into a buffer
+  // and summed after it, in the same order: the sums are those of one pass on one core.
+  std::vector<float> later;
+  SplitInTwo(static_cast<int64_t>(n), kSplitPoints, [&](int half, int64_t begin, int64_t end) {
+    const size_t first = static_cast<size_t>(begin), last = static_cast<size_t>(end);
+    if (half == 1) later.resize(last - first);
+    for (size_t i = first; i < last; ++i) {
+      if (i + kAhead < last && (i & 3) == 0) prefetch(at_.data() + 3 * (i + kAhead));
+      const float value = mirrored_at(i);
+      if (half == 0)
+        add(i, value);
+      else
+        later[i - first] = value;
+    }
+  });
+  for (size_t i = n / 2; i < n; ++i) add(i, later[i - n / 2]);
   // edge_ has mean 0, so the cross sum needs no correction for the mirrored values' mean.
   const double spread = squares - sum * sum / double(n);
   if (!(spread > 0)) return 0.0;

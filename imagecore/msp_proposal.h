@@ -13,13 +13,7 @@
 
 #include <string>
 
-// A read-only view of a stored volume: x fastest, then y, then z, with no padding.
-struct VolumeSamples {
-  const void* data;
-  int sample_bytes;                // 1 (unsigned char), 2 (unsigned short) or 4 (int)
-  int size[3];                     // stored x, y, z
-  double voxel_mm[3] = {1, 1, 1};  // voxel sizes along stored x, y, z (positive)
-};
+#include "imagecore/volume_samples.h"
 
 // A proposal whose mirror similarity is below this is unreliable. On real heads moved by rigid
 // motions (real_head_proposal_bench: 1 mm, 0.5 mm and 1 x 1 x 3 mm voxels, bias fields up to

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a VolumeSamples view at its own sample width, in one place for every reader of it.
-#include "imagecore/msp_proposal.h"
+#include "imagecore/volume_samples.h"
 
 // Calls `use(data)` with the volume's samples as a typed pointer: unsigned char, unsigned short or
 // int for a sample width of 1, 2 or 4 (the caller has checked that it is one of them).

@@ -2,8 +2,9 @@
 // A call run by a helper program in a child process, so that a library that ends the process on a
 // damaged file (an assertion) or allocates what the file declares cannot end or exhaust the
 // caller: the helper limits its own address space, its result comes back over a pipe as bytes,
-// and a helper that dies is reported as such. Bulk bytes (a volume) go over the pipe straight into
-// the caller's own buffer.
+// and a helper that dies is reported as such. Bulk bytes (a volume) are left in a shared memory
+// file the caller made, from which they are read straight into the caller's own buffer: one copy
+// each way and no turns through a pipe's small buffer.
 //
 // The child runs a program of its own rather than going on in a copy of the caller: the caller
 // has the toolkit's threads, and a copy of a process with threads may find a lock held by a thread
@@ -26,6 +27,7 @@ class ChildLink {
 
  private:
   int pipe_;
+  uint64_t shared_end_ = 0;  // where the next bulk bytes go in the shared file
 };
 
 // Where the caller puts bulk bytes: given what the child said `about` them and their count `n`,
@@ -33,13 +35,26 @@ class ChildLink {
 using BulkReceiver = std::function<unsigned char*(const std::string& about, size_t n)>;
 
 // Runs the program argv[0] with the arguments argv[1..] in a child process, its end of the pipe
-// on file descriptor 3. Returns true and sets *reply when the program answered (AnswerCaller) and
-// ended well; false when it died (a signal, an exit of its own, memory beyond its budget) or could
-// not be started. `progress` (when set) is called with what the program reported, and `bulk` (when
-// set) with the bulk bytes it sent.
+// on file descriptor 3 and the shared memory file for bulk bytes on 4 (closed when none could be
+// made: the bulk bytes then take the pipe). Returns true and sets *reply when the program
+// answered (AnswerCaller) and ended well; false when it died (a signal, an exit of its own, memory
+// beyond its budget) or could not be started. `progress` (when set) is called with what the
+// program reported, and `bulk` (when set) with the bulk bytes it sent.
 bool CallProgram(const std::vector<std::string>& argv,
                  const std::function<void(int64_t, int64_t)>& progress, std::string* reply,
                  const BulkReceiver& bulk = nullptr);
+
+// Starts `program` with the one argument "serve" as the server of this process's calls to it:
+// until StopProgramServer (or another start), CallProgram with argv[0] == program hands the call
+// to the server, which runs it in a fresh child of its own, with the same limits, replies and
+// deaths as a started program, without a program start per call. False when it could not start.
+bool StartProgramServer(const std::string& program);
+void StopProgramServer();
+
+// In the helper program started by StartProgramServer: runs each call it is handed with `run`
+// (the program's work for that call's argv, ending in AnswerCaller) in a fresh child, and answers
+// the child's end. Returns the program's exit status when the caller has gone.
+int ServeCalls(const std::function<int(const std::vector<std::string>&)>& run);
 
 // In the helper program: limits its address space to what it has mapped now and
 // `memory_budget` bytes more, runs `work` and sends the string it returns as the reply. Returns

@@ -1,27 +1,34 @@
 // dorvane-dicom-reader OPERATION PATH CAP_BYTES BUDGET_BYTES
+// dorvane-dicom-reader serve
 //
 // The DICOM reader program: the front ends run every parse of a DICOM file in it, so that a
 // damaged file that ends GDCM's process or makes it allocate without bound ends or exhausts this
 // program only. It answers its caller on descriptor 3 (see child_call.h); the operations and
-// their replies are those of dicom_apart.h and dicom_marked_read.h.
+// their replies are those of dicom_apart.h and dicom_marked_read.h. Started to serve, it runs
+// each call its caller hands it (StartProgramServer) in a fresh child of its own.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "imagecore/scene.h"
 #include "import/child_call.h"
 #include "import/dicom_apart.h"
 #include "marking/open/dicom_marked_read.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Answer(const std::vector<std::string>& argv) {
   DicomReaderOperation operation;
   size_t cap = 0;
   size_t budget = 0;
-  if (argc != 5 || !DicomReaderOperationNamed(argv[1], &operation) ||
-      !ParseByteCount(argv[3], &cap) || !ParseByteCount(argv[4], &budget)) {
+  if (argv.size() != 5 || !DicomReaderOperationNamed(argv[1], &operation) ||
+      !ParseByteCount(argv[3].c_str(), &cap) || !ParseByteCount(argv[4].c_str(), &budget)) {
     std::fprintf(stderr,
                  "usage: %s list|find|check|read-marked PATH CAP_BYTES BUDGET_BYTES\n"
+                 "       %s serve\n"
                  "Run by Dorvane, which reads the reply on descriptor 3.\n",
-                 kDicomReaderProgram);
+                 kDicomReaderProgram, kDicomReaderProgram);
     return 2;
   }
   // The caller's allocation limit holds here too: a volume it could not hold is refused alike.
@@ -31,4 +38,11 @@ int main(int argc, char** argv) {
     return operation == DicomReaderOperation::kReadMarked ? AnswerReadMarkedDicom(path, link)
                                                           : AnswerDicomQuery(operation, path);
   });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "serve") == 0) return ServeCalls(Answer);
+  return Answer(std::vector<std::string>(argv, argv + argc));
 }

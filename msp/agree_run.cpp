@@ -6,8 +6,8 @@
 
 #include "msp/agreement_report.h"
 #include "msp/command_volume.h"
+#include "msp/exit_status.h"
 #include "msp/marked_folder.h"
-#include "msp/msp_run.h"
 #include "msp/study_volume.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "msp/msp_run.h"
+#include "msp/exit_status.h"
 
 void CommandOutput::Fail(const ReadStatus& status) {
   Tell(status.message);

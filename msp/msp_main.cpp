@@ -1,10 +1,11 @@
 // dorvane-msp: the plane of a saved marking in voxels and millimetres, two markings compared,
 // and the automatic proposal written as point files, from the command line. Exit statuses in
-// msp_run.h and the README.
+// exit_status.h and the README.
 #include <cstdio>
 
 #include "marking/study/dorvane_version.h"
 #include "msp/command_line.h"
+#include "msp/exit_status.h"
 #include "msp/msp_run.h"
 
 int main(int argc, char** argv) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "imagecore/msp_proposal.h"
-#include "marking/lines/slice_line.h"
 #include "marking/lines/slice_placement.h"
 #include "marking/volume/marked_volume.h"
+#include "marking/volume/slice_line.h"
 
 struct ProposedMarking {
   MidPlaneProposal plane;        // the proposal, in the stored voxels

@@ -5,7 +5,7 @@
 #include "marking/files/safe_file_write.h"
 #include "marking/open/volume_for_marking.h"
 #include "marking/study/derivatives_layout.h"
-#include "marking/study/json_value.h"
+#include "marking/study/study_json.h"
 #include "marking/study/study_marks.h"
 #include "samples/phantom.h"
 #include "samples/phantom_files.h"
@@ -30,11 +30,11 @@ constexpr SamplePhantom kPhantoms[] = {
 };
 
 std::string StudyDescription() {
-  JsonValue description = JsonValue::Object();
-  description.Add("Name", JsonValue::String("Dorvane sample study"))
-      .Add("BIDSVersion", JsonValue::String("1.8.0"))
-      .Add("DatasetType", JsonValue::String("raw"));
-  return FormatJson(description);
+  StudyJson description = StudyJson::object();
+  description["Name"] = "Dorvane sample study";
+  description["BIDSVersion"] = "1.8.0";
+  description["DatasetType"] = "raw";
+  return FormatStudyJson(description);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ packages=(
   libwxgtk3.2-dev
   libnifti2-dev zlib1g-dev
   libgdcm-dev
+  nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev

@@ -30,6 +30,8 @@ class FastestReporter : public benchmark::ConsoleReporter {
   // Its fastest seconds per iteration, wall-clock and processor; only for a name that Has.
   double Fastest(const std::string& name) const { return best_.at(name); }
   double FastestCpu(const std::string& name) const { return best_cpu_.at(name); }
+  // Its slowest wall-clock seconds per iteration: with the fastest, the spread over repetitions.
+  double Slowest(const std::string& name) const { return worst_.at(name); }
 
  private:
   void Keep(const std::string& name, double seconds, double cpu) {
@@ -37,8 +39,11 @@ class FastestReporter : public benchmark::ConsoleReporter {
     if (it == best_.end() || seconds < it->second) best_[name] = seconds;
     auto cpu_it = best_cpu_.find(name);
     if (cpu_it == best_cpu_.end() || cpu < cpu_it->second) best_cpu_[name] = cpu;
+    auto worst_it = worst_.find(name);
+    if (worst_it == worst_.end() || seconds > worst_it->second) worst_[name] = seconds;
   }
 
   std::map<std::string, double> best_;
   std::map<std::string, double> best_cpu_;
+  std::map<std::string, double> worst_;
 };

@@ -1,12 +1,14 @@
 // The open, from the volume's path to the first slice's picture (every step of the open except
 // the dialogs), for three axial Analyze volumes of signed 16-bit samples and a 16-bit sagittal
 // SCN volume, each beside a floor measured in the same run: the file's samples read into a fresh
-// buffer and their maximum taken. The whole-volume chain that the open used before is measured
-// too, for comparison.
+// buffer and their maximum taken, and the machine's own floor: the file mapped and its first
+// slice touched. The whole-volume chain that the open used before is measured too, for
+// comparison.
 //
 //   open_bench [benchmark options]   the three measures per volume, then the ratio summary
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,19 +19,20 @@
 #include <string>
 #include <vector>
 
-#include "marking/volume/display_window.h"
-#include "marking/volume/line_picture.h"
-#include "marking/volume/marked_volume.h"
-#include "marking/lines/slice_placement.h"
-#include "marking/volume/slice_set.h"
 #include "analyze_volume_header.h"
-#include "marking/open/marked_volume_open.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/slicing.h"
+#include "imagecore/two_halves.h"
 #include "import/analyze.h"
+#include "marking/lines/slice_placement.h"
+#include "marking/open/marked_volume_open.h"
+#include "marking/volume/display_window.h"
+#include "marking/volume/line_picture.h"
+#include "marking/volume/marked_volume.h"
+#include "marking/volume/slice_set.h"
 
 namespace {
 
@@ -129,8 +132,10 @@ int MarkedRobustMax(const MarkedVolume* v) {
   return MarkedRobustMaximum(v, 0.1);
 }
 
-void BM_OpenFast(benchmark::State& state) {
+// The open on both cores, or held to one: what sharing its passes gains.
+void OpenFast(benchmark::State& state, bool one_core) {
   const int index = static_cast<int>(state.range(0));
+  UseOneCoreOnly(one_core);
   const std::string path = VolumePath(index);
   const SliceAxes axes = kVolumes[index].analyze ? AxialSliceAxes() : SagittalSliceAxes();
   for (auto _ : state) {
@@ -143,7 +148,15 @@ void BM_OpenFast(benchmark::State& state) {
     ShowFirstSlice<MarkedVolume>(volume, MarkedRangePreview, MarkedRobustMax);
     DestroyMarkedVolume(volume);
   }
+  UseOneCoreOnly(false);
   state.SetLabel(kVolumes[index].name);
+}
+
+void BM_OpenFast(benchmark::State& state) {
+  OpenFast(state, false);
+}
+void BM_OpenFastOneCore(benchmark::State& state) {
+  OpenFast(state, true);
 }
 
 // The chain the open used before: the Analyze volume converted through a temporary SCN file,
@@ -202,7 +215,41 @@ void BM_ReadAndMaximum(benchmark::State& state) {
   state.SetLabel(v.name);
 }
 
+// The machine's floor for any open: the file mapped and the samples of the first slice shown
+// touched, from the page cache where a file just opened lies. The slices shown are sagittal: in
+// an axial volume one sample of every stored row (every page of the file), in a sagittal SCN
+// volume one stored slice.
+void BM_MapAndTouchFirstSlice(benchmark::State& state) {
+  const int index = static_cast<int>(state.range(0));
+  const BenchVolume& v = kVolumes[index];
+  const std::string path = VolumePath(index);
+  const std::string data_path = v.analyze ? path.substr(0, path.size() - 3) + "img" : path;
+  const size_t slice = static_cast<size_t>(v.xsize) * v.ysize;
+  for (auto _ : state) {
+    const int fd = open(data_path.c_str(), O_RDONLY);
+    const off_t end = lseek(fd, 0, SEEK_END);
+    void* mapped = mmap(nullptr, static_cast<size_t>(end), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) std::abort();
+    close(fd);
+    const auto* samples = reinterpret_cast<const int16_t*>(static_cast<const char*>(mapped) + end -
+                                                           static_cast<off_t>(2 * slice * v.zsize));
+    int16_t largest = INT16_MIN;
+    if (v.analyze) {
+      for (size_t row = 0; row < static_cast<size_t>(v.ysize) * v.zsize; ++row)
+        largest = std::max(largest, samples[row * v.xsize + v.xsize / 2]);
+    } else {
+      const int16_t* middle = samples + slice * (v.zsize / 2);
+      for (size_t i = 0; i < slice; ++i) largest = std::max(largest, middle[i]);
+    }
+    benchmark::DoNotOptimize(largest);
+    munmap(mapped, static_cast<size_t>(end));
+  }
+  state.SetLabel(v.name);
+}
+
 BENCHMARK(BM_OpenFast)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFastOneCore)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapAndTouchFirstSlice)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndMaximum)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWholeVolume)->DenseRange(0, kVolumeCount - 1)->Unit(benchmark::kMillisecond);
 
@@ -220,6 +267,17 @@ class SummaryReporter : public FastestReporter {
         const double ratio = Fastest("BM_OpenFast" + arg) / Fastest(floor);
         std::printf("  open %8.1f ms = %5.2f x (goal <= 1.5: %s)",
                     Fastest("BM_OpenFast" + arg) * 1e3, ratio, ratio <= 1.5 ? "met" : "MISSED");
+      }
+      if (Has("BM_OpenFast" + arg) && Has("BM_OpenFastOneCore" + arg)) {
+        std::printf("  held to one core %8.1f ms (both against one %4.2f)",
+                    Fastest("BM_OpenFastOneCore" + arg) * 1e3,
+                    Fastest("BM_OpenFast" + arg) / Fastest("BM_OpenFastOneCore" + arg));
+      }
+      const std::string mapped = "BM_MapAndTouchFirstSlice" + arg;
+      if (Has("BM_OpenFast" + arg) && Has(mapped)) {
+        const double ratio = Fastest("BM_OpenFast" + arg) / Fastest(mapped);
+        std::printf("  mapped floor %6.2f ms: open = %5.2f x (goal <= 2: %s)",
+                    Fastest(mapped) * 1e3, ratio, ratio <= 2 ? "met" : "MISSED");
       }
       if (Has("BM_OpenWholeVolume" + arg)) {
         std::printf("  whole-volume chain %8.1f ms = %5.2f x",

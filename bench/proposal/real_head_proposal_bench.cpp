@@ -1,7 +1,7 @@
 // The automatic proposal on real heads: its accuracy on the Colin27 templates moved by many random
 // rigid motions, and its speed on a 256^3 and a 512 x 512 x 300 head beside the time to open each.
 //
-//   real_head_proposal_bench [REAL_HEADS_DIR] [benchmark options]
+//   real_head_proposal_bench [REAL_HEADS_DIR] [--speed-only] [benchmark options]
 //
 // REAL_HEADS_DIR (default: the build's real_heads folder) holds ch2.nii.gz (the whole head at 1 mm)
 // and ch2better.nii.gz (the brain at 0.5 mm), fetched by scripts/fetch_real_heads.sh.
@@ -22,9 +22,11 @@
 //
 // Speed: the proposal for a 256^3 head at 1 mm and a 512 x 512 x 300 brain at 0.5 mm (the
 // templates moved by the largest motion above, with bias and noise), beside opening each from a
-// 16-bit SCN file into the marked volume as the window does, in the same run. The time of the
-// fastest repetition is given in wall-clock and in processor time: on a shared machine the first
-// includes the waits for a core.
+// 16-bit SCN file into the marked volume as the window does, and beside the same proposal held to
+// one core, in the same run. The time of the fastest repetition is given in wall-clock and in
+// processor time (both cores'), with the slowest for the spread: on a shared machine the
+// wall-clock includes the waits for a core. --speed-only leaves out the accuracy (and the true
+// planes' search, which takes minutes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,7 +38,6 @@
 #include <utility>
 #include <vector>
 
-#include "marking/open/marked_volume_open.h"
 #include "bench_run.h"
 #include "fastest_reporter.h"
 #include "imagecore/head_extent.h"
@@ -45,6 +46,8 @@
 #include "imagecore/msp_proposal.h"
 #include "imagecore/scn_file.h"
 #include "imagecore/simplex_search.h"
+#include "imagecore/two_halves.h"
+#include "marking/open/marked_volume_open.h"
 #include "tilted_head.h"
 
 namespace {
@@ -107,12 +110,13 @@ MmPlane TruePlane(const SourceHead& head) {
   return FramePlane(frame, climb.at);
 }
 
-bool LoadTemplate(const std::string& dir, Template* t) {
+bool LoadTemplate(const std::string& dir, bool speed_only, Template* t) {
   std::string error;
   if (!ReadSourceHead(dir + "/" + t->file, &t->head, &error)) {
     std::fprintf(stderr, "real_head_proposal_bench: %s\n", error.c_str());
     return false;
   }
+  if (speed_only) return true;
   std::printf("%s (%d x %d x %d voxels of %.2f mm): true plane by exhaustive search\n", t->file,
               t->head.size[0], t->head.size[1], t->head.size[2], t->head.voxel_mm[0]);
   t->plane = TruePlane(t->head);
@@ -340,53 +344,83 @@ void Open(benchmark::State& state, const SpeedVolume& v) {
   }
 }
 
-void Propose(benchmark::State& state, const SpeedVolume& v) {
+// The proposal on both cores, or held to one: the baseline its sharing is measured against.
+void Propose(benchmark::State& state, const SpeedVolume& v, bool one_core) {
   const MarkedVolume* m = v.marked;
   const VolumeSamples samples{m->values,
                               1,
                               {m->stored.size[0], m->stored.size[1], m->stored.size[2]},
                               {m->dx, m->dy, m->dz}};
+  UseOneCoreOnly(one_core);
   for (auto _ : state) {
     const MidPlaneProposal p = ProposeMidPlane(samples, 0);
     benchmark::DoNotOptimize(p.offset);
   }
+  UseOneCoreOnly(false);
 }
 
 void BM_Open256(benchmark::State& state) {
   Open(state, Volume256());
 }
+void BM_Propose256OneCore(benchmark::State& state) {
+  Propose(state, Volume256(), true);
+}
 void BM_Propose256(benchmark::State& state) {
-  Propose(state, Volume256());
+  Propose(state, Volume256(), false);
 }
 void BM_Open512x512x300(benchmark::State& state) {
   Open(state, Volume512());
 }
-void BM_Propose512x512x300(benchmark::State& state) {
-  Propose(state, Volume512());
+void BM_Propose512x512x300OneCore(benchmark::State& state) {
+  Propose(state, Volume512(), true);
 }
+void BM_Propose512x512x300(benchmark::State& state) {
+  Propose(state, Volume512(), false);
+}
+// Processor time over the whole process: the second core's work counts.
 BENCHMARK(BM_Open256)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_Propose256)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Propose256OneCore)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Propose256)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_Open512x512x300)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_Propose512x512x300)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_Propose512x512x300OneCore)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Propose512x512x300)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 class SummaryReporter : public FastestReporter {
  public:
   void PrintSummary() const {
-    Print("256^3 head (1 mm)", "BM_Propose256", "BM_Open256", 1.0);
-    Print("512 x 512 x 300 brain (0.5 mm)", "BM_Propose512x512x300", "BM_Open512x512x300", 2.0);
+    Print("256^3 head (1 mm)", "BM_Propose256", "BM_Open256", 0.35);
+    Print("512 x 512 x 300 brain (0.5 mm)", "BM_Propose512x512x300", "BM_Open512x512x300", 0.5);
   }
 
  private:
-  void Print(const char* what, const char* propose, const char* open, double goal) const {
-    if (!Has(propose) || !Has(open)) return;
-    const double p = Fastest(propose), o = Fastest(open);
-    const double p_cpu = FastestCpu(propose), o_cpu = FastestCpu(open);
+  void Print(const char* what, const std::string& propose, const char* open, double goal) const {
+    const std::string one = propose + "OneCore";
+    if (!Has(propose) || !Has(open) || !Has(one)) return;
+    const double p = Fastest(propose), o = Fastest(open), s = Fastest(one);
     std::printf(
-        "Proposal for the %s: %.0f ms (processor %.0f ms); opening it (16-bit SCN to the marked "
-        "volume): %.0f ms (processor %.0f ms); ratio %.2f (processor %.2f); goal under %.0f s on "
-        "one core: %s\n",
-        what, p * 1e3, p_cpu * 1e3, o * 1e3, o_cpu * 1e3, p / o, p_cpu / o_cpu, goal,
-        p_cpu < goal ? "met" : "MISSED");
+        "Proposal for the %s on both cores: %.0f ms (%.0f..%.0f over the repetitions; processor "
+        "%.0f ms); held to one core: %.0f ms (%.0f..%.0f; processor %.0f ms); both against one "
+        "%.2f (slowest against slowest %.2f); opening it (16-bit SCN to the marked volume): %.0f "
+        "ms, ratio %.2f; goal under %.2f s: %s\n",
+        what, p * 1e3, p * 1e3, Slowest(propose) * 1e3, FastestCpu(propose) * 1e3, s * 1e3, s * 1e3,
+        Slowest(one) * 1e3, FastestCpu(one) * 1e3, p / s, Slowest(propose) / Slowest(one), o * 1e3,
+        p / o, goal, p < goal ? "met" : "MISSED");
   }
 };
 
@@ -400,9 +434,15 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
+  const bool speed_only = argc >= 2 && std::string(argv[1]) == "--speed-only";
+  if (speed_only) {
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
   static Template templates[2] = {{"ch2.nii.gz", {}, {}}, {"ch2better.nii.gz", {}, {}}};
   for (Template& t : templates) {
-    if (!LoadTemplate(dir, &t)) {
+    if (!LoadTemplate(dir, speed_only, &t)) {
       std::fprintf(stderr,
                    "real_head_proposal_bench: fetch the real heads first: bash "
                    "scripts/fetch_real_heads.sh %s\n",
@@ -412,7 +452,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\n");
   g_templates = templates;
-  PrintAccuracy(templates);
+  if (!speed_only) PrintAccuracy(templates);
   SummaryReporter reporter;
   return RunBenchmarksWithSummary(&argc, argv, &reporter);
 }

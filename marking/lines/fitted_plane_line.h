@@ -1,7 +1,7 @@
 #pragma once
 // The least-squares plane through all current end points, drawn where it crosses the slice on
 // screen: the same plane that the log reports after a save, as a line to compare the marks with.
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 // Fits the plane through the end points of lines[0..count-1] and gives, in *out, where it crosses
 // the slice of lines[active] at that line's first and last rows (columns not rounded; the slice

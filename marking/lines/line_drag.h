@@ -2,7 +2,7 @@
 // Moving an end point with the mouse: a press near one of the line's end points grabs it, and
 // dragging moves it along its row to the column under the pointer, whole columns only and kept
 // within the slice, as the A/S/Z/X keys move it.
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 enum class GrabbedEnd { kNone, kUpper, kLower };
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 // What an undo or a redo brings back: the lines to put in place, and the slice to show them on
 // (the one the undone or redone change was made on, so the user sees what came back).

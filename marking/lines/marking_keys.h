@@ -2,7 +2,7 @@
 // The marking keys as a pure rule: what a key press does to the active line and which steps the
 // main window then takes. The window's character handler carries the steps out in the order of
 // the fields below.
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 // Key codes that the character handler receives for the keys without a letter.
 constexpr int kKeyEnter = 13;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "marking/volume/slice_axes.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "imagecore/msp_proposal.h"
 
 // The column where the plane normal . (x, y, z) = offset crosses row `row` of slice `slice`, in

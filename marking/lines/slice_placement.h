@@ -1,6 +1,6 @@
 #pragma once
 // Where the initial lines go when a volume is opened.
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 // How many slices the range dialog lets the user mark (up to kMaxMarkedSlices), and how many it
 // offers first.

@@ -4,7 +4,7 @@
 // while they differ. Moving a line away and back again therefore loses nothing.
 #include <vector>
 
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 class SavedMarks {
  public:

@@ -60,3 +60,9 @@ void ValueStretch::CountsInto(MarkedVolume* volume) const {
     volume->counts[b] = int64_t{counts_[0][b]} + counts_[1][b] + counts_[2][b] + counts_[3][b];
   }
 }
+
+void ValueStretch::AddCountsInto(MarkedVolume* volume) const {
+  for (int b = 0; b < 256; ++b) {
+    volume->counts[b] += int64_t{counts_[0][b]} + counts_[1][b] + counts_[2][b] + counts_[3][b];
+  }
+}

@@ -35,6 +35,8 @@ class ValueStretch {
                unsigned char* out);
   // Puts the counts of every byte written into volume->counts.
   void CountsInto(MarkedVolume* volume) const;
+  // Adds them to volume->counts: the counts of a volume written in parts by several stretches.
+  void AddCountsInto(MarkedVolume* volume) const;
 
  private:
   // out[i] = table[index(i)] for i < n, each byte counted.

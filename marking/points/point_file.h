@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "marking/volume/slice_axes.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 struct VoxelPoint {
   double x;

@@ -134,9 +134,16 @@ ReadStatus ReadMarkingToResume(const std::string& path, const std::vector<SliceA
   std::vector<PointFileLine> lines;
   const ReadStatus status = ReadPointFile(path, &lines);
   if (!status.ok()) return status;
+  return FitMarkingToResume(lines, path, mappings, stored, out, fitting);
+}
+
+ReadStatus FitMarkingToResume(const std::vector<PointFileLine>& lines, const std::string& name,
+                              const std::vector<SliceAxes>& mappings, StoredSize stored,
+                              std::vector<SliceLine>* out, size_t* fitting) {
+  out->clear();
   ReadStatus first_refusal = ReadStatus::Ok();
   for (size_t i = 0; i < mappings.size(); ++i) {
-    const ReadStatus fit = PointFileToSliceLines(lines, path, mappings[i], stored, out);
+    const ReadStatus fit = PointFileToSliceLines(lines, name, mappings[i], stored, out);
     if (fit.ok()) {
       *fitting = i;
       return fit;

@@ -7,7 +7,7 @@
 
 #include "marking/points/point_file_read.h"
 #include "marking/volume/slice_axes.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "imagecore/read_status.h"
 
 // Checks `lines` (parsed from the point file `name`) against a volume stored with the sizes
@@ -35,3 +35,9 @@ ReadStatus ReadMarkingToResume(const std::string& path, const SliceAxes& axes, S
 // status is the refusal through the first mapping and *fitting is left as it was.
 ReadStatus ReadMarkingToResume(const std::string& path, const std::vector<SliceAxes>& mappings,
                                StoredSize stored, std::vector<SliceLine>* out, size_t* fitting);
+
+// The last step of the above for lines already parsed (from a point file's text kept elsewhere,
+// named `name` in the messages).
+ReadStatus FitMarkingToResume(const std::vector<PointFileLine>& lines, const std::string& name,
+                              const std::vector<SliceAxes>& mappings, StoredSize stored,
+                              std::vector<SliceLine>* out, size_t* fitting);

@@ -8,8 +8,8 @@
 #include "marking/files/safe_file_write.h"
 #include "marking/study/derivatives_layout.h"
 #include "marking/study/dorvane_version.h"
-#include "marking/study/json_value.h"
 #include "marking/study/sha256.h"
+#include "marking/study/study_json.h"
 
 namespace {
 
@@ -22,40 +22,36 @@ constexpr char kVolumeSize[] = "VolumeSize";
 constexpr char kVolumeSha256[] = "VolumeSHA256";
 constexpr char kProposal[] = "Proposal";
 
-JsonValue Integers(const int* values, size_t count) {
-  std::vector<JsonValue> items;
-  for (size_t i = 0; i < count; ++i) items.push_back(JsonValue::Number(values[i]));
-  return JsonValue::Array(std::move(items));
-}
-
-bool Whole(const JsonValue& v) {
-  return v.kind == JsonValue::Kind::kNumber && v.number == std::trunc(v.number) &&
-         std::fabs(v.number) < 2147483648.0;
-}
-
-// The member `name` of the kind wanted, or null with *error set.
-const JsonValue* Member(const JsonValue& object, const char* name, JsonValue::Kind kind,
+// The member `name` of the type wanted, or null with *error set.
+const StudyJson* Member(const StudyJson& object, const char* name, StudyJson::value_t type,
                         std::string* error) {
-  const JsonValue* v = object.Find(name);
-  if (v == nullptr || v->kind != kind) {
+  const auto member = object.find(name);
+  if (member == object.end() || member->type() != type) {
     *error = std::string("no ") + name + " of the right kind";
     return nullptr;
   }
-  return v;
+  return &*member;
 }
 
-bool WholeNumbers(const JsonValue& array, const char* name, size_t count_wanted,
+// Whole and within an int, however the text wrote it ("77", "77.0", "7.7e1").
+bool Whole(const StudyJson& item) {
+  if (!item.is_number()) return false;
+  const double number = item.get<double>();
+  return number == std::trunc(number) && std::fabs(number) < 2147483648.0;
+}
+
+bool WholeNumbers(const StudyJson& array, const char* name, size_t count_wanted,
                   std::vector<int>* out, std::string* error) {
-  if (count_wanted != 0 && array.items.size() != count_wanted) {
+  if (count_wanted != 0 && array.size() != count_wanted) {
     *error = std::string(name) + " must hold " + std::to_string(count_wanted) + " numbers";
     return false;
   }
-  for (const JsonValue& item : array.items) {
+  for (const StudyJson& item : array) {
     if (!Whole(item)) {
       *error = std::string(name) + " must hold whole numbers";
       return false;
     }
-    out->push_back(static_cast<int>(item.number));
+    out->push_back(static_cast<int>(item.get<double>()));
   }
   return true;
 }
@@ -94,36 +90,35 @@ bool DescribeMarking(const std::string& volume_path, const SliceLine* lines, int
 }
 
 std::string FormatSidecar(const MarkingSidecar& s) {
-  const int rows[2] = {s.first_row, s.last_row};
-  JsonValue json = JsonValue::Object();
-  json.Add(kRater, JsonValue::String(s.rater))
-      .Add(kSavedAt, JsonValue::String(s.saved_at))
-      .Add(kDorvaneVersion, JsonValue::String(s.dorvane_version))
-      .Add(kSlices, Integers(s.slices.data(), s.slices.size()))
-      .Add(kRows, Integers(rows, 2))
-      .Add(kVolumeSize, Integers(s.volume_size, 3))
-      .Add(kVolumeSha256, JsonValue::String(s.volume_sha256))
-      .Add(kProposal, JsonValue::Bool(s.proposal));
-  return FormatJson(json);
+  StudyJson json = StudyJson::object();
+  json[kRater] = s.rater;
+  json[kSavedAt] = s.saved_at;
+  json[kDorvaneVersion] = s.dorvane_version;
+  json[kSlices] = s.slices;
+  json[kRows] = {s.first_row, s.last_row};
+  json[kVolumeSize] = s.volume_size;
+  json[kVolumeSha256] = s.volume_sha256;
+  json[kProposal] = s.proposal;
+  return FormatStudyJson(json);
 }
 
 bool ParseSidecar(const std::string& text, MarkingSidecar* out, std::string* error) {
-  JsonValue json;
-  if (!ParseJson(text, &json, error)) return false;
-  if (json.kind != JsonValue::Kind::kObject) {
+  StudyJson json;
+  if (!ParseStudyJson(text, &json, error)) return false;
+  if (!json.is_object()) {
     *error = "not a JSON object";
     return false;
   }
-  using Kind = JsonValue::Kind;
-  const JsonValue* rater = Member(json, kRater, Kind::kString, error);
-  const JsonValue* saved_at = rater ? Member(json, kSavedAt, Kind::kString, error) : nullptr;
-  const JsonValue* version =
-      saved_at ? Member(json, kDorvaneVersion, Kind::kString, error) : nullptr;
-  const JsonValue* slices = version ? Member(json, kSlices, Kind::kArray, error) : nullptr;
-  const JsonValue* rows = slices ? Member(json, kRows, Kind::kArray, error) : nullptr;
-  const JsonValue* size = rows ? Member(json, kVolumeSize, Kind::kArray, error) : nullptr;
-  const JsonValue* hash = size ? Member(json, kVolumeSha256, Kind::kString, error) : nullptr;
-  const JsonValue* proposal = hash ? Member(json, kProposal, Kind::kBool, error) : nullptr;
+  using Type = StudyJson::value_t;
+  const StudyJson* rater = Member(json, kRater, Type::string, error);
+  const StudyJson* saved_at = rater ? Member(json, kSavedAt, Type::string, error) : nullptr;
+  const StudyJson* version =
+      saved_at ? Member(json, kDorvaneVersion, Type::string, error) : nullptr;
+  const StudyJson* slices = version ? Member(json, kSlices, Type::array, error) : nullptr;
+  const StudyJson* rows = slices ? Member(json, kRows, Type::array, error) : nullptr;
+  const StudyJson* size = rows ? Member(json, kVolumeSize, Type::array, error) : nullptr;
+  const StudyJson* hash = size ? Member(json, kVolumeSha256, Type::string, error) : nullptr;
+  const StudyJson* proposal = hash ? Member(json, kProposal, Type::boolean, error) : nullptr;
   if (proposal == nullptr) return false;
 
   MarkingSidecar s;
@@ -133,14 +128,14 @@ bool ParseSidecar(const std::string& text, MarkingSidecar* out, std::string* err
       !WholeNumbers(*rows, kRows, 2, &row_pair, error) ||
       !WholeNumbers(*size, kVolumeSize, 3, &sizes, error))
     return false;
-  s.rater = rater->text;
-  s.saved_at = saved_at->text;
-  s.dorvane_version = version->text;
+  s.rater = rater->get<std::string>();
+  s.saved_at = saved_at->get<std::string>();
+  s.dorvane_version = version->get<std::string>();
   s.first_row = row_pair[0];
   s.last_row = row_pair[1];
   for (int a = 0; a < 3; ++a) s.volume_size[a] = sizes[a];
-  s.volume_sha256 = hash->text;
-  s.proposal = proposal->boolean;
+  s.volume_sha256 = hash->get<std::string>();
+  s.proposal = proposal->get<bool>();
   *out = s;
   return true;
 }

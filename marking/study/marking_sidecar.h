@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 
 struct MarkingSidecar {
   std::string rater;            // empty for a proposal written by dorvane-msp propose

@@ -1,6 +1,6 @@
 #include "marking/study/sha256.h"
 
-#include "import/volume_kind.h"
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,116 +9,54 @@
 #include <filesystem>
 #include <vector>
 
-namespace {
-
-constexpr uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-
-uint32_t RotateRight(uint32_t v, int n) {
-  return (v >> n) | (v << (32 - n));
-}
-
-}  // namespace
-
-Sha256::Sha256()
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
-
-void Sha256::Block(const uint8_t* block) {
-  uint32_t w[64];
-  for (int i = 0; i < 16; ++i) {
-    w[i] = (uint32_t{block[4 * i]} << 24) | (uint32_t{block[4 * i + 1]} << 16) |
-           (uint32_t{block[4 * i + 2]} << 8) | uint32_t{block[4 * i + 3]};
-  }
-  for (int i = 16; i < 64; ++i) {
-    const uint32_t s0 = RotateRight(w[i - 15], 7) ^ RotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
-    const uint32_t s1 = RotateRight(w[i - 2], 17) ^ RotateRight(w[i - 2], 19) ^ (w[i - 2] >> 10);
-    w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-  }
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
-  for (int i = 0; i < 64; ++i) {
-    const uint32_t s1 = RotateRight(e, 6) ^ RotateRight(e, 11) ^ RotateRight(e, 25);
-    const uint32_t choice = (e & f) ^ (~e & g);
-    const uint32_t t1 = h + s1 + choice + kRound[i] + w[i];
-    const uint32_t s0 = RotateRight(a, 2) ^ RotateRight(a, 13) ^ RotateRight(a, 22);
-    const uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
-    const uint32_t t2 = s0 + majority;
-    h = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
-  }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-  state_[4] += e;
-  state_[5] += f;
-  state_[6] += g;
-  state_[7] += h;
-}
-
-void Sha256::Update(const void* data, size_t size) {
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  total_bytes_ += size;
-  while (size > 0) {
-    if (pending_size_ == 0 && size >= 64) {
-      Block(bytes);
-      bytes += 64;
-      size -= 64;
-      continue;
-    }
-    const size_t take = std::min(size, 64 - pending_size_);
-    std::memcpy(pending_ + pending_size_, bytes, take);
-    pending_size_ += take;
-    bytes += take;
-    size -= take;
-    if (pending_size_ == 64) {
-      Block(pending_);
-      pending_size_ = 0;
-    }
-  }
-}
-
-std::string Sha256::FinishHex() {
-  const uint64_t bits = total_bytes_ * 8;
-  const uint8_t one_bit = 0x80;
-  Update(&one_bit, 1);
-  const uint8_t zero = 0;
-  while (pending_size_ != 56) Update(&zero, 1);
-  uint8_t length[8];
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-  Update(length, 8);
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (uint32_t word : state_) {
-    for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(word >> shift) & 0xf];
-  }
-  return hex;
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-  Sha256 hash;
-  hash.Update(bytes.data(), bytes.size());
-  return hash.FinishHex();
-}
+#include "import/volume_kind.h"
 
 namespace {
 
-// Adds the bytes of the file at `path` to `hash`, a megabyte at a time.
-bool HashFileInto(const std::string& path, Sha256* hash, std::string* error) {
+// One message's digest, fed in pieces. The library fails only without memory; a failure is kept
+// and said when the digest is asked for.
+class Sha256Digest {
+ public:
+  Sha256Digest() : context_(EVP_MD_CTX_new()) {
+    ok_ = context_ != nullptr && EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) == 1;
+  }
+  ~Sha256Digest() { EVP_MD_CTX_free(context_); }
+  Sha256Digest(const Sha256Digest&) = delete;
+  Sha256Digest& operator=(const Sha256Digest&) = delete;
+
+  void Add(const void* data, size_t size) {
+    ok_ = ok_ && EVP_DigestUpdate(context_, data, size) == 1;
+  }
+
+  // The digest of everything added as 64 lower-case hex digits, or "" when the library failed.
+  // Ends the message: call once.
+  std::string FinishHex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned size = 0;
+    if (!ok_ || EVP_DigestFinal_ex(context_, digest, &size) != 1) return "";
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned i = 0; i < size; ++i) {
+      hex += kHex[digest[i] >> 4];
+      hex += kHex[digest[i] & 0xf];
+    }
+    return hex;
+  }
+
+ private:
+  EVP_MD_CTX* context_;
+  bool ok_ = false;
+};
+
+// *hex = the digest, or false with *error when the library could not make it.
+bool Finish(Sha256Digest* digest, const std::string& path, std::string* hex, std::string* error) {
+  *hex = digest->FinishHex();
+  if (hex->empty()) *error = "cannot compute the SHA-256 of " + path;
+  return !hex->empty();
+}
+
+// Adds the bytes of the file at `path` to `digest`, a megabyte at a time.
+bool HashFileInto(const std::string& path, Sha256Digest* digest, std::string* error) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
@@ -127,7 +65,7 @@ bool HashFileInto(const std::string& path, Sha256* hash, std::string* error) {
   std::vector<char> piece(1 << 20);
   size_t got = 0;
   while ((got = std::fread(piece.data(), 1, piece.size(), file)) > 0)
-    hash->Update(piece.data(), got);
+    digest->Add(piece.data(), got);
   const bool failed = std::ferror(file) != 0;
   const int reason = errno;
   std::fclose(file);
@@ -136,25 +74,28 @@ bool HashFileInto(const std::string& path, Sha256* hash, std::string* error) {
 }
 
 // The name (with its terminating zero) and bytes of each file in turn.
-bool Sha256OfFiles(const std::vector<std::filesystem::path>& files, std::string* hex,
-                   std::string* error) {
-  Sha256 hash;
+bool Sha256OfFiles(const std::string& volume, const std::vector<std::filesystem::path>& files,
+                   std::string* hex, std::string* error) {
+  Sha256Digest digest;
   for (const std::filesystem::path& file : files) {
     const std::string name = file.filename().string();
-    hash.Update(name.c_str(), name.size() + 1);
-    if (!HashFileInto(file.string(), &hash, error)) return false;
+    digest.Add(name.c_str(), name.size() + 1);
+    if (!HashFileInto(file.string(), &digest, error)) return false;
   }
-  *hex = hash.FinishHex();
-  return true;
+  return Finish(&digest, volume, hex, error);
 }
 
 }  // namespace
 
+std::string Sha256Hex(const std::string& bytes) {
+  Sha256Digest digest;
+  digest.Add(bytes.data(), bytes.size());
+  return digest.FinishHex();
+}
+
 bool Sha256OfFile(const std::string& path, std::string* hex, std::string* error) {
-  Sha256 hash;
-  if (!HashFileInto(path, &hash, error)) return false;
-  *hex = hash.FinishHex();
-  return true;
+  Sha256Digest digest;
+  return HashFileInto(path, &digest, error) && Finish(&digest, path, hex, error);
 }
 
 bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* error) {
@@ -166,7 +107,7 @@ bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* erro
     // A header and its image: the voxels lie in the image, so both are hashed, as a folder's
     // files are.
     files.assign(data_files.begin(), data_files.end());
-    return Sha256OfFiles(files, hex, error);
+    return Sha256OfFiles(path, files, hex, error);
   }
   for (std::filesystem::directory_iterator it(path, failure), end; !failure && it != end;
        it.increment(failure)) {
@@ -177,5 +118,5 @@ bool Sha256OfVolume(const std::string& path, std::string* hex, std::string* erro
     return false;
   }
   std::sort(files.begin(), files.end());
-  return Sha256OfFiles(files, hex, error);
+  return Sha256OfFiles(path, files, hex, error);
 }

@@ -1,28 +1,10 @@
 #pragma once
-// SHA-256 of bytes in memory and of a file read in pieces, as lower-case hex: the study's sidecar
-// records the hash of the volume it was marked on, so that a changed volume is noticed on resume.
-#include <cstddef>
-#include <cstdint>
+// SHA-256 of bytes in memory, of a file and of a volume, as lower-case hex, through OpenSSL's
+// digest interface: the study's sidecar records the hash of the volume it was marked on, so that a
+// changed volume is noticed on resume.
 #include <string>
 
-class Sha256 {
- public:
-  Sha256();
-  // Adds `size` bytes at `data` to the message.
-  void Update(const void* data, size_t size);
-  // The digest of everything added, as 64 lower-case hex digits. Ends the message: call once.
-  std::string FinishHex();
-
- private:
-  void Block(const uint8_t* block);
-
-  uint32_t state_[8];
-  uint8_t pending_[64];
-  size_t pending_size_ = 0;
-  uint64_t total_bytes_ = 0;
-};
-
-// The hex digest of `bytes`.
+// The hex digest of `bytes`; empty only when the crypto library cannot hash at all (no memory).
 std::string Sha256Hex(const std::string& bytes);
 
 // The hex digest of the file at `path`, read a megabyte at a time. False, with *error

@@ -7,8 +7,8 @@
 
 #include "marking/files/safe_file_write.h"
 #include "marking/study/dorvane_version.h"
-#include "marking/study/json_value.h"
 #include "marking/study/sha256.h"
+#include "marking/study/study_json.h"
 
 namespace {
 
@@ -70,15 +70,15 @@ int NextUnmarked(const std::vector<VolumeMarks>& marks, int after) {
 }
 
 std::string DatasetDescriptionText(const std::string& rater) {
-  JsonValue generated_by = JsonValue::Object();
-  generated_by.Add("Name", JsonValue::String(kDorvaneName))
-      .Add("Version", JsonValue::String(DorvaneVersion()));
-  JsonValue description = JsonValue::Object();
-  description.Add("Name", JsonValue::String("Mid-sagittal plane marks of rater " + rater))
-      .Add("BIDSVersion", JsonValue::String(kBidsVersion))
-      .Add("DatasetType", JsonValue::String("derivative"))
-      .Add("GeneratedBy", JsonValue::Array({generated_by}));
-  return FormatJson(description);
+  StudyJson generated_by = StudyJson::object();
+  generated_by["Name"] = kDorvaneName;
+  generated_by["Version"] = DorvaneVersion();
+  StudyJson description = StudyJson::object();
+  description["Name"] = "Mid-sagittal plane marks of rater " + rater;
+  description["BIDSVersion"] = kBidsVersion;
+  description["DatasetType"] = "derivative";
+  description["GeneratedBy"] = StudyJson::array({generated_by});
+  return FormatStudyJson(description);
 }
 
 bool WriteStudyRecords(const std::string& rater_folder, const std::string& point_file,

@@ -1,7 +1,7 @@
 #pragma once
 // The picture on screen: the zoomed active slice in grey with its line in yellow, as an RGB byte
 // buffer that the GUI hands to its toolkit image, and where that picture sits in the view.
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "imagecore/scene.h"
 
 // The column of the line on picture row `row` at zoom Z, or nothing when it cannot be drawn:

@@ -4,7 +4,7 @@
 // brightness step costs the size of the slices, not of the volume.
 #include "marking/volume/display_window.h"
 #include "marking/volume/marked_volume.h"
-#include "marking/lines/slice_line.h"
+#include "marking/volume/slice_line.h"
 #include "imagecore/scene.h"
 
 // Returns a new image owned by the caller: GetYSlice(scn, y) stretched from [f1, f2] to 0..255.

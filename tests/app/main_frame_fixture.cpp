@@ -17,6 +17,8 @@ const wxChar kInstructions[] = wxT(
 void MainFrmTest::SetUp() {
   if (config_home.empty()) config_home = MakeTempFolder();
   setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+  // The marks a window keeps against a crash stay in this test's folder too.
+  setenv("XDG_STATE_HOME", (config_home + "/state").c_str(), 1);
   wxTEST_DIALOG(frame = new MainFrm(nullptr),
                 ExpectMessageBox(kWelcomeCaption, kInstructions, wxOK | wxICON_INFORMATION));
   ASSERT_NE(frame, nullptr);
@@ -29,6 +31,7 @@ void MainFrmTest::TearDown() {
   if (wxTopLevelWindows.Find(frame) && !frame->IsBeingDeleted()) frame->Destroy();
   SettleEvents();
   unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_STATE_HOME");
   RemoveFolder(config_home);
   config_home.clear();
 }

@@ -27,6 +27,7 @@ class MainFrmTest : public ::testing::Test {
   MainFrm* frame = nullptr;
   std::vector<int> chars_received;
   // The user's config folder for this test (XDG_CONFIG_HOME), where the window remembers its
-  // size and place; fresh for each test, removed afterwards.
+  // size and place, and its state folder (XDG_STATE_HOME, "state" in it) where unsaved marks are
+  // kept; fresh for each test, removed afterwards.
   std::string config_home;
 };

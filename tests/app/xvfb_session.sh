@@ -10,6 +10,8 @@ begin_session() {
   work=$(mktemp -d)
   # The window's remembered size and place stay in this run's folder.
   export XDG_CONFIG_HOME="$work/config"
+  # Unsaved marks kept against a crash too.
+  export XDG_STATE_HOME="$work/state"
   xvfb_pid=""
   app_pid=""
   trap end_session EXIT

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "imagecore/two_halves.h"
 #include "samples/phantom.h"
 
 namespace {
@@ -128,6 +129,68 @@ TEST_P(MidPlaneProposalTest, FindsThePhantomPlane) {
 
 INSTANTIATE_TEST_SUITE_P(Phantoms, MidPlaneProposalTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ProposalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The search shares its work between two cores; the plane must be, to the bit, the one it found
+// on a single core before, on two cores and when held to one: a proposal that moved from run to
+// run, or from one version to the next, would move the lines it places. The volumes are large
+// enough for every shared pass: the extremes, the box averages (one sample per box and 2 x 2 x 2),
+// the smoothing, the edges, the comparisons, the grid and the climbs.
+struct CoresCase {
+  const char* name;
+  int size[3];
+  float voxel_mm;
+  double normal[3];  // the plane found on one core, before the work was shared
+  double offset;
+  double similarity;
+};
+
+void PrintTo(const CoresCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const CoresCase kCoresCases[] = {
+    {"MillimetreVoxels",
+     {128, 112, 96},
+     1.0f,
+     {0x1.44d3de9deee6cp-5, -0x1.dc94d21f4eb34p-6, 0x1.ff6169958a6dp-1},
+     0x1.82c0a31d5d727p+5,
+     0x1.f8ccdea3f78edp-1},
+    {"HalfMillimetreVoxels",
+     {128, 112, 96},
+     0.5f,
+     {0x1.47a0a3d1a8b4dp-5, -0x1.7d38329508f73p-6, 0x1.ff739eca600c7p-1},
+     0x1.8596fe290507ap+5,
+     0x1.f52d510d7c46ap-1},
+};
+
+class MidPlaneProposalCoresTest : public testing::TestWithParam<CoresCase> {};
+
+TEST_P(MidPlaneProposalCoresTest, TwoCoresFindTheOneCorePlaneToTheBit) {
+  const CoresCase& c = GetParam();
+  const float voxel_mm[3] = {c.voxel_mm, c.voxel_mm, c.voxel_mm};
+  Phantom ph = MakeSagittalPhantom(c.size[0], c.size[1], c.size[2], 5, voxel_mm);
+  Samples samples;
+  const int order[3] = {0, 1, 2};
+  Fill(ph.scene, order, 2, &samples);
+  for (int i = 0; i < 3; ++i) samples.view.voxel_mm[i] = c.voxel_mm;
+  const MidPlaneProposal both = ProposeMidPlane(samples.view, 2);
+  UseOneCoreOnly(true);
+  const MidPlaneProposal one = ProposeMidPlane(samples.view, 2);
+  UseOneCoreOnly(false);
+  for (const MidPlaneProposal* p : {&both, &one}) {
+    SCOPED_TRACE(p == &both ? "two cores" : "one core");
+    ASSERT_TRUE(p->found);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->normal[i], c.normal[i]) << i;
+    EXPECT_EQ(p->offset, c.offset);
+    EXPECT_EQ(p->similarity, c.similarity);
+  }
+  DestroyScene(ph.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, MidPlaneProposalCoresTest, testing::ValuesIn(kCoresCases),
+                         [](const testing::TestParamInfo<CoresCase>& info) {
                            return std::string(info.param.name);
                          });
 

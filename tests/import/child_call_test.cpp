@@ -20,44 +20,63 @@ std::vector<std::string> Helper(const std::string& mode) {
   return {CHILD_CALL_TEST_HELPER, mode, kBudget};
 }
 
-TEST(CallProgram, RepliesWithProgressAndBulkBytes) {
-  std::vector<int64_t> seen;
-  std::vector<unsigned char> room;
-  std::string told;
-  std::string reply;
-  const bool finished = CallProgram(
-      Helper("reply"),
-      [&seen](int64_t done, int64_t total) {
-        seen.push_back(done);
-        seen.push_back(total);
-      },
-      &reply,
-      [&](const std::string& about, size_t n) {
-        told = about;
-        room.resize(n);
-        return room.data();
-      });
-  ASSERT_TRUE(finished);
-  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 2, 2}));
-  EXPECT_EQ(told, "about");
-  ASSERT_EQ(room.size(), 300000u);
-  EXPECT_EQ(room.front(), 7);
-  EXPECT_EQ(room.back(), 7);
-  ReplyReader in(reply);
-  int number = 0;
-  std::string text;
-  std::vector<double> values;
-  in.Plain(&number).Text(&text).PlainVector(&values);
-  EXPECT_TRUE(in.ok());
-  EXPECT_EQ(number, 42);
-  EXPECT_EQ(text, "done");
-  EXPECT_EQ(values, (std::vector<double>{1.5, 2.5}));
-  double beyond = 0;
-  in.Plain(&beyond);
-  EXPECT_FALSE(in.ok()) << "a read past the reply's end is told";
+// Each call alike from a started program and from a server of calls, which must outlive the calls
+// that die in it.
+class CallProgramServed : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      ASSERT_TRUE(StartProgramServer(CHILD_CALL_TEST_HELPER));
+    }
+  }
+  void TearDown() override { StopProgramServer(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(StartedOrServed, CallProgramServed, ::testing::Bool());
+
+// Bulk bytes come through the shared memory file, or through the pipe where there is none; a
+// second send must not land on the first.
+TEST_P(CallProgramServed, RepliesWithProgressAndBulkBytes) {
+  for (const char* mode : {"reply", "reply-without-shared-file"}) {
+    SCOPED_TRACE(mode);
+    std::vector<int64_t> seen;
+    std::vector<std::string> told;
+    std::vector<std::vector<unsigned char>> rooms;
+    std::string reply;
+    const bool finished = CallProgram(
+        Helper(mode),
+        [&seen](int64_t done, int64_t total) {
+          seen.push_back(done);
+          seen.push_back(total);
+        },
+        &reply,
+        [&](const std::string& about, size_t n) {
+          told.push_back(about);
+          rooms.emplace_back(n);
+          return rooms.back().data();
+        });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 2, 2}));
+    EXPECT_EQ(told, (std::vector<std::string>{"about", "more"}));
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0], std::vector<unsigned char>(300000, 7));
+    EXPECT_EQ(rooms[1], std::vector<unsigned char>(5000, 9));
+    ReplyReader in(reply);
+    int number = 0;
+    std::string text;
+    std::vector<double> values;
+    in.Plain(&number).Text(&text).PlainVector(&values);
+    EXPECT_TRUE(in.ok());
+    EXPECT_EQ(number, 42);
+    EXPECT_EQ(text, "done");
+    EXPECT_EQ(values, (std::vector<double>{1.5, 2.5}));
+    double beyond = 0;
+    in.Plain(&beyond);
+    EXPECT_FALSE(in.ok()) << "a read past the reply's end is told";
+  }
 }
 
-TEST(CallProgram, AHelperThatDiesIsToldAndTheCallerRunsOn) {
+TEST_P(CallProgramServed, AHelperThatDiesIsToldAndTheCallerRunsOn) {
   const struct {
     const char* what;
     std::vector<std::string> argv;

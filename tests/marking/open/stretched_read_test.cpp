@@ -15,11 +15,10 @@
 #include "imagecore/intensity.h"
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
-#include "tests/marking/open/open_test_support.h"
 #include "tests/import/analyze_pair.h"
+#include "tests/marking/open/open_test_support.h"
 
 namespace {
-
 
 class StretchedReadTest : public ::testing::Test {
  protected:
@@ -102,6 +101,13 @@ TEST_F(StretchedReadTest, AnalyzeEqualsConversionThenStretch) {
       {"float 32, scaled", 32, 16, 1, 5, 5, 2, [](int i) { return i * 37.25 - 100.0; }},
       {"one row", 16, 4, 0, 9, 1, 4, [](int i) { return i * 311 % 2000 * 1.0; }},
       {"all zero", 16, 4, 0, 3, 3, 3, [](int) { return 0.0; }},
+      // Volumes of several blocks are read in two parts, one on each core: the largest sample in
+      // either part, and rows flipped across the parts' border.
+      {"signed 32 rising, in parts", 32, 8, 0, 160, 128, 40, [](int i) { return i * 100.0; }},
+      {"signed 16 falling, in parts", 16, 4, 0, 160, 128, 40,
+       [](int i) { return 30000.0 - i / 28; }},
+      {"float 32 big-endian, in parts", 32, 16, 1, 160, 128, 40,
+       [](int i) { return i % 5000 * 0.5 - 10.0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 // The study's file formats: SHA-256 against the standard test vectors, in memory and streamed from
-// a file; the JSON reader and writer on strings that need escaping and on texts that are not JSON;
-// the sidecar's round trip.
+// a file, and of the volumes a sidecar records; the sidecar's round trip, its escaping and what it
+// refuses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "marking/study/json_value.h"
 #include "marking/study/marking_sidecar.h"
 #include "marking/study/sha256.h"
 
@@ -42,12 +41,14 @@ TEST(Sha256Test, StandardVectorsInMemoryAndStreamedFromAFile) {
     ASSERT_TRUE(Sha256OfFile(path, &hex, &error)) << error;
     EXPECT_EQ(hex, c.hex) << c.message.size() << " bytes from a file";
   }
-  // Bytes fed in uneven pieces give the digest of the whole.
-  Sha256 pieces;
-  const std::string million(1000000, 'a');
-  for (size_t at = 0, step = 1; at < million.size(); at += step, step = step * 3 % 1000 + 1)
-    pieces.Update(million.data() + at, std::min(step, million.size() - at));
-  EXPECT_EQ(pieces.FinishHex(), cases[3].hex);
+  // A file read in several pieces hashes as its bytes do in memory.
+  std::string pieces(3 << 20, '\0');
+  for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = static_cast<char>(i * 7 / 5);
+  std::ofstream(path, std::ios::binary) << pieces;
+  std::string hex;
+  std::string error;
+  ASSERT_TRUE(Sha256OfFile(path, &hex, &error)) << error;
+  EXPECT_EQ(hex, Sha256Hex(pieces));
   std::remove(path.c_str());
 }
 
@@ -121,64 +122,6 @@ TEST(Sha256Test, AHeaderVolumeChangesWithItsImage) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(JsonTest, StringsThatNeedEscapingComeBackAsWritten) {
-  const std::string awkward[] = {
-      "/data/\"quoted\"/head.nii",           "C:\\scans\\head.nii",  "tab\there\nnew line",
-      std::string("nul\0byte and \x1f", 15), "Müller/頭部/😀.nii.gz", "",
-  };
-  for (const std::string& s : awkward) {
-    JsonValue object = JsonValue::Object();
-    object.Add(s, JsonValue::String(s));
-    const std::string text = FormatJson(object);
-    JsonValue back;
-    std::string error;
-    ASSERT_TRUE(ParseJson(text, &back, &error)) << error << "\n" << text;
-    ASSERT_EQ(back.members.size(), 1u);
-    EXPECT_EQ(back.members[0].first, s);
-    EXPECT_EQ(back.members[0].second.text, s);
-  }
-}
-
-TEST(JsonTest, EscapesAndNumbersAsOtherWritersWriteThem) {
-  JsonValue v;
-  std::string error;
-  ASSERT_TRUE(ParseJson(
-      R"( {"a": "\u00fc\ud83d\ude00\/", "n": -1.5e2, "z": 0, "l": [true, null]} )", &v, &error))
-      << error;
-  EXPECT_EQ(v.Find("a")->text, "ü😀/");
-  EXPECT_EQ(v.Find("n")->number, -150.0);
-  EXPECT_EQ(v.Find("l")->items.size(), 2u);
-}
-
-TEST(JsonTest, TextsThatAreNotJsonAreRefusedWithTheirLine) {
-  const std::pair<const char*, const char*> refused[] = {
-      {"", "line 1: the text ends where a value should be"},
-      {"{\"a\": 1,}", "line 1: a member without a name"},
-      {"[1, 2,]", "line 1: not a JSON value"},
-      {"{\n\"a\": tru}", "line 2: not a JSON value"},
-      {"{\"a\": 1} x", "line 1: text after the value"},
-      {"\"a\tb\"", "line 1: a control character in a string"},
-      {"\"\\ud800\"", "line 1: a lone high surrogate"},
-      {"\"\\udc00\"", "line 1: a lone low surrogate"},
-      {"\"\\x41\"", "line 1: an unknown escape \\x"},
-      {"{\"a\": 1, \"a\": 2}", "line 1: the member \"a\" twice"},
-      {"01", "line 1: text after the value"},
-      {"1.", "line 1: a number without digits after its point"},
-      {"\"open", "line 1: the text ends inside a string"},
-      {"{'a': 1}", "line 1: a member without a name"},
-  };
-  for (const auto& c : refused) {
-    JsonValue v;
-    std::string error;
-    EXPECT_FALSE(ParseJson(c.first, &v, &error)) << c.first;
-    EXPECT_EQ(error, c.second) << c.first;
-  }
-  JsonValue v;
-  std::string error;
-  EXPECT_FALSE(ParseJson(std::string(100, '[') + std::string(100, ']'), &v, &error));
-  EXPECT_EQ(error, "line 1: nested too deeply");
-}
-
 MarkingSidecar ExampleSidecar() {
   MarkingSidecar s;
   s.rater = "rater-2";
@@ -210,6 +153,52 @@ TEST(SidecarTest, RoundTripKeepsEveryField) {
   EXPECT_EQ(back.volume_size[1], 124);
   EXPECT_EQ(back.volume_sha256, s.volume_sha256);
   EXPECT_TRUE(back.proposal);
+}
+
+// Text from outside (a rater's name, a path) is escaped where JSON needs it, written as it is
+// elsewhere, and read back as it was.
+TEST(SidecarTest, AwkwardTextIsEscapedAndComesBackAsWritten) {
+  const std::pair<std::string, const char*> awkward[] = {
+      {"a\"b\\c\td\x01/é", R"("a\"b\\c\td\u0001/é")"},
+      {"/data/\"quoted\"/head.nii", R"("/data/\"quoted\"/head.nii")"},
+      {"C:\\scans\\head.nii", R"("C:\\scans\\head.nii")"},
+      {"tab\there\nnew line\r", R"("tab\there\nnew line\r")"},
+      {std::string("nul\0byte and \x1f", 14), R"("nul\u0000byte and \u001f")"},
+      {"Müller/頭部/😀.nii.gz", R"("Müller/頭部/😀.nii.gz")"},
+      {"", R"("")"},
+  };
+  for (const auto& c : awkward) {
+    MarkingSidecar s = ExampleSidecar();
+    s.rater = c.first;
+    const std::string text = FormatSidecar(s);
+    EXPECT_NE(text.find(std::string("\n  \"Rater\": ") + c.second + ",\n"), std::string::npos)
+        << text;
+    MarkingSidecar back;
+    std::string error;
+    ASSERT_TRUE(ParseSidecar(text, &back, &error)) << error << "\n" << text;
+    EXPECT_EQ(back.rater, c.first);
+  }
+}
+
+// Text that is not JSON, or JSON that no writer of sidecars makes, is no sidecar.
+TEST(SidecarTest, TextThatIsNotJsonIsRefused) {
+  const std::string text = FormatSidecar(ExampleSidecar());
+  const std::pair<std::string, std::string> refused[] = {
+      {"", "line 1, column "},
+      {text.substr(0, text.size() / 2), "line 7, column "},
+      {"{\"Rater\": \"a\",}", "line 1, column "},
+      {"{\"Rater\": \"a\xff\"}", "line 1, column "},
+      {"{\"Rater\": 'a'}", "line 1, column "},
+      {"{\"Rater\": \"a\", \"Rater\": \"b\"}", "the member \"Rater\" twice"},
+      {std::string(100, '[') + std::string(100, ']'), "nested too deeply"},
+      {text + "{}", "line 11, column "},
+  };
+  for (const auto& c : refused) {
+    MarkingSidecar back;
+    std::string error;
+    EXPECT_FALSE(ParseSidecar(c.first, &back, &error)) << c.first;
+    EXPECT_EQ(error.substr(0, c.second.size()), c.second) << c.first << "\n" << error;
+  }
 }
 
 TEST(SidecarTest, AFieldMissingOrOfTheWrongKindIsNamed) {

@@ -11,8 +11,9 @@
 
 #include "marking/files/safe_file_write.h"
 #include "marking/study/derivatives_layout.h"
-#include "marking/study/json_value.h"
+#include "marking/study/dorvane_version.h"
 #include "marking/study/rater_id.h"
+#include "marking/study/study_json.h"
 #include "marking/study/study_marks.h"
 #include "marking/study/study_session.h"
 #include "marking/study/study_volumes.h"
@@ -178,14 +179,14 @@ TEST_F(StudyFolderTest, EachRaterSeesOnlyTheirOwnMarks) {
   // The first save made the rater folder a BIDS derivative dataset.
   std::ifstream in(root + "/derivatives/dorvane-alice/dataset_description.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  JsonValue description;
+  StudyJson description;
   std::string error;
-  ASSERT_TRUE(ParseJson(text, &description, &error)) << error;
-  EXPECT_EQ(description.Find("DatasetType")->text, "derivative");
-  EXPECT_FALSE(description.Find("BIDSVersion")->text.empty());
-  const JsonValue& generated_by = description.Find("GeneratedBy")->items.at(0);
-  EXPECT_EQ(generated_by.Find("Name")->text, "Dorvane");
-  EXPECT_FALSE(generated_by.Find("Version")->text.empty());
+  ASSERT_TRUE(ParseStudyJson(text, &description, &error)) << error;
+  EXPECT_EQ(description.value("DatasetType", ""), "derivative");
+  EXPECT_FALSE(description.value("BIDSVersion", "").empty());
+  const StudyJson& generated_by = description.at("GeneratedBy").at(0);
+  EXPECT_EQ(generated_by.value("Name", ""), "Dorvane");
+  EXPECT_FALSE(generated_by.value("Version", "").empty());
 
   // A point file some other tool left there, without a sidecar, counts as marked.
   fs::remove(root + "/derivatives/dorvane-bob/sub-03/anat/sub-03_T1w_msp.json");
@@ -218,6 +219,59 @@ TEST_F(StudyFolderTest, WithAnOutputFolderNothingIsWrittenUnderTheStudy) {
   EXPECT_TRUE(fs::is_regular_file(out + "/dorvane-alice/sub-01/anat/sub-01_T1w_msp.json"));
   EXPECT_TRUE(fs::is_regular_file(out + "/dorvane-alice/dataset_description.json"));
   fs::remove_all(out);
+}
+
+// The files a save leaves, byte for byte: other tools read them, and a rater's folder must not
+// change its form between versions.
+TEST_F(StudyFolderTest, ASaveWritesTheRecordsInTheirExactForm) {
+  Touch("sub-01/anat/sub-01_T1w.nii", "the marked volume's bytes");
+  const StudyPlace alice{root, "alice", ""};
+  const std::string point_file = StudyPointFile(alice, root + "/sub-01/anat/sub-01_T1w.nii");
+  fs::create_directories(fs::path(point_file).parent_path());
+  SliceLine lines[3] = {};
+  lines[0].slice = 64;
+  lines[1].slice = 77;
+  lines[2].slice = 90;
+  const int size[3] = {256, 124, 256};
+  MarkingSidecar sidecar;
+  std::string error;
+  ASSERT_TRUE(DescribeMarking(root + "/sub-01/anat/sub-01_T1w.nii", lines, 3, 64, 103, size,
+                              "alice", false, &sidecar, &error))
+      << error;
+  sidecar.saved_at = "2026-12-17T16:37:42Z";
+  ASSERT_TRUE(WriteStudyRecords(RaterFolder(alice), point_file, sidecar, &error)) << error;
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(SidecarOf(point_file)),
+            std::string("{\n"
+                        "  \"Rater\": \"alice\",\n"
+                        "  \"SavedAt\": \"2026-12-17T16:37:42Z\",\n"
+                        "  \"DorvaneVersion\": \"") +
+                DorvaneVersion() +
+                "\",\n"
+                "  \"Slices\": [64, 77, 90],\n"
+                "  \"Rows\": [64, 103],\n"
+                "  \"VolumeSize\": [256, 124, 256],\n"
+                "  \"VolumeSHA256\": "
+                "\"474dfe8b578b641a8f55d8f89445aa9d31a200ff892296632e5309280affbb68\",\n"
+                "  \"Proposal\": false\n"
+                "}\n");
+  EXPECT_EQ(read(DatasetDescriptionOf(RaterFolder(alice))),
+            std::string("{\n"
+                        "  \"Name\": \"Mid-sagittal plane marks of rater alice\",\n"
+                        "  \"BIDSVersion\": \"1.8.0\",\n"
+                        "  \"DatasetType\": \"derivative\",\n"
+                        "  \"GeneratedBy\": [\n"
+                        "    {\n"
+                        "      \"Name\": \"Dorvane\",\n"
+                        "      \"Version\": \"") +
+                DorvaneVersion() +
+                "\"\n"
+                "    }\n"
+                "  ]\n"
+                "}\n");
 }
 
 // A folder holding several series is listed once; a save of any of its series (a point file
