@@ -20,6 +20,7 @@
 
 #include "imagecore/scn_file.h"
 #include "import/analyze.h"
+#include "import/dicom_samples_read.h"
 #include "import/nifti_volume.h"
 #include "marking/align/cubic_bspline.h"
 #include "marking/files/safe_file_write.h"
@@ -136,6 +137,75 @@ bool WithVoxelType(nifti_image* image, const Work& work) {
     case DT_FLOAT64: work(static_cast<double*>(image->data)); return true;
     default: return false;
   }
+}
+
+// A DICOM series as a NIfTI image of its stored samples, scaled as its headers say, with its
+// voxel to RAS affine as both sform and qform (scanner coordinates). Slices rescaled each their
+// own way become 32-bit floats of their rescaled values, as no one scaling holds them all.
+bool ReadDicomVolume(const std::string& path, NiftiImage* out, std::string* message) {
+  DicomSeriesLayout layout;
+  DicomSamples samples;
+  const ReadStatus status = ReadDicomSamplesApart(path, &layout, &samples);
+  if (!status.ok()) {
+    *message = status.message;
+    return false;
+  }
+  const DicomGrid& grid = layout.grid;
+  const int64_t dims[8] = {3, grid.columns, grid.rows, static_cast<int64_t>(grid.sorted.size()),
+                           1, 1, 1, 1};
+  NiftiImage image(nifti_make_new_nim(dims, layout.datatype, 0));
+  if (image == nullptr) {
+    *message = path + ": its DICOM samples are of no NIfTI data type";
+    return false;
+  }
+  image->data = samples.release();
+  if (layout.same_rescaling) {
+    image->scl_slope = static_cast<float>(layout.slopes[0]);
+    image->scl_inter = static_cast<float>(layout.intercepts[0]);
+  } else {
+    const size_t slice = static_cast<size_t>(grid.columns) * grid.rows;
+    float* rescaled = static_cast<float*>(std::malloc(slice * grid.sorted.size() * sizeof(float)));
+    if (rescaled == nullptr) {
+      *message = path + ": no memory for its voxels";
+      return false;
+    }
+    const bool known = WithVoxelType(image.get(), [&](auto* stored) {
+      for (size_t k = 0; k < grid.sorted.size(); ++k) {
+        for (size_t i = k * slice; i < (k + 1) * slice; ++i) {
+          rescaled[i] = static_cast<float>(stored[i] * layout.slopes[k] + layout.intercepts[k]);
+        }
+      }
+    });
+    std::free(image->data);
+    image->data = rescaled;
+    if (!known) {
+      *message = path + ": its data type (" + std::to_string(layout.datatype) +
+                 ") is not resampled";
+      return false;
+    }
+    image->datatype = DT_FLOAT32;
+    nifti_datatype_sizes(image->datatype, &image->nbyper, &image->swapsize);
+  }
+  image->dx = image->pixdim[1] = grid.voxel_size[0];
+  image->dy = image->pixdim[2] = grid.voxel_size[1];
+  image->dz = image->pixdim[3] = grid.voxel_size[2];
+  nifti_dmat44 to_ras = {};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) to_ras.m[r][c] = grid.to_ras[r][c];
+  image->sform_code = image->qform_code = NIFTI_XFORM_SCANNER_ANAT;
+  image->sto_xyz = to_ras;
+  image->sto_ijk = nifti_dmat44_inverse(to_ras);
+  double dx, dy, dz;
+  nifti_dmat44_to_quatern(to_ras, &image->quatern_b, &image->quatern_c, &image->quatern_d,
+                          &image->qoffset_x, &image->qoffset_y, &image->qoffset_z, &dx, &dy, &dz,
+                          &image->qfac);
+  image->qto_xyz = nifti_quatern_to_dmat44(image->quatern_b, image->quatern_c, image->quatern_d,
+                                           image->qoffset_x, image->qoffset_y, image->qoffset_z,
+                                           image->dx, image->dy, image->dz, image->qfac);
+  image->qto_ijk = nifti_dmat44_inverse(image->qto_xyz);
+  image->xyz_units = NIFTI_UNITS_MM;
+  *out = std::move(image);
+  return true;
 }
 
 template <typename T>
@@ -326,9 +396,11 @@ AlignedWrite WriteAlignedVolume(const std::string& volume_path, VolumeKind kind,
     if (!ReadScnVolume(volume_path, &image, message)) return AlignedWrite::kUnreadable;
   } else if (kind == VolumeKind::kAnalyze) {
     if (!ReadAnalyzeVolume(volume_path, &image, message)) return AlignedWrite::kUnreadable;
+  } else if (kind == VolumeKind::kDicom) {
+    if (!ReadDicomVolume(volume_path, &image, message)) return AlignedWrite::kUnreadable;
   } else {
     *message = volume_path +
-               ": its aligned volume is written for NIfTI, Analyze and SCN volumes only";
+               ": its aligned volume is written for NIfTI, Analyze, SCN and DICOM volumes only";
     return AlignedWrite::kUnreadable;
   }
   if (form == AlignedForm::kHeaderOnly) {

@@ -6,8 +6,9 @@
 // - header only: the original voxels unchanged, the sform and qform (those the header sets; an
 //   sform in voxels times sizes for a volume without any) moved so that the plane lies at 0 on the
 //   left-right axis of the new coordinates, for viewers that honour the header.
-// Made from a NIfTI volume (its first volume, with its header), or an SCN scene or Analyze 7.5
-// pair (a header of their voxel sizes). The file is written whole beside its place and put there in one rename, so a
+// Made from a NIfTI volume (its first volume, with its header), a DICOM series (its samples and
+// scaling, its scanner coordinates as sform and qform), or an SCN scene or Analyze 7.5 pair (a
+// header of their voxel sizes). The file is written whole beside its place and put there in one rename, so a
 // failure never leaves a torn file.
 #include <string>
 

@@ -45,13 +45,27 @@ add_test(NAME dorvane_msp.make_oblique_phantom
          WORKING_DIRECTORY ${msp_work})
 set_tests_properties(dorvane_msp.make_oblique_phantom PROPERTIES
                      FIXTURES_REQUIRED msp_folder FIXTURES_SETUP oblique_phantom)
+# The head phantom as an obliquely placed DICOM series, its marks beside the folder.
+add_executable(make_dicom_phantom make_dicom_phantom.cpp)
+target_link_libraries(make_dicom_phantom PRIVATE dorvane_sample_study dorvane_dicom_writer)
+add_test(NAME dorvane_msp.make_dicom_phantom COMMAND make_dicom_phantom .
+         WORKING_DIRECTORY ${msp_work})
+set_tests_properties(dorvane_msp.make_dicom_phantom PROPERTIES
+                     FIXTURES_REQUIRED msp_folder FIXTURES_SETUP dicom_phantom)
+# A series' outputs lie beside its folder, named as its point file is; the transform in the
+# series' scanner coordinates (the turn the phantom was placed with, 12 and 8 degrees).
+add_msp_test(align_dicom_beside_folder 0 align phantom_dicom --marks phantom_dicom_known_msp.txt --force
+             CHECKS -DSTDERR= "-DSTDOUT=phantom_dicom: aligned on the plane of phantom_dicom_known_msp.txt@@  coordinates: scanner (RAS, millimetres; the ITK file in LPS)@@  tilt:        16.848 degrees; rotation about x -1.216, y 13.364, z -10.354 degrees@@  shift:       x 3.809, y 0.000, z 0.000 mm@@  wrote:       phantom_dicom_xfm.txt, phantom_dicom_xfm.mat, phantom_dicom_aligned.nii.gz (resampled)")
+set_tests_properties(dorvane_msp.align_dicom_beside_folder PROPERTIES
+                     FIXTURES_REQUIRED "msp_samples;dicom_phantom")
 set(S ${DORVANE_SAMPLES_DIR})
 # name, volume, its marks, how the proposal reads the aligned volume
 set(aligned_cases
     "phantom_head|${S}/phantom_head.nii.gz|${S}/phantom_head_known_msp.txt|sagittal"
     "phantom_oblique|phantom_oblique.nii.gz|${S}/phantom_head_known_msp.txt|sagittal"
     "phantom_sagittal|${S}/phantom_sagittal.scn|${S}/phantom_sagittal_known_msp.txt|sagittal"
-    "phantom_axial|${S}/phantom_axial.hdr|${S}/phantom_axial_known_msp.txt|axial")
+    "phantom_axial|${S}/phantom_axial.hdr|${S}/phantom_axial_known_msp.txt|axial"
+    "phantom_dicom|phantom_dicom|phantom_dicom_known_msp.txt|sagittal")
 foreach(case ${aligned_cases})
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
@@ -71,7 +85,7 @@ foreach(case ${aligned_cases})
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/run_to_file.cmake
            WORKING_DIRECTORY ${msp_work})
   set_tests_properties(dorvane_msp.align_${name} dorvane_msp.align_${name}_header_only
-                       PROPERTIES FIXTURES_REQUIRED "msp_folder;oblique_phantom"
+                       PROPERTIES FIXTURES_REQUIRED "msp_folder;oblique_phantom;dicom_phantom"
                                   FIXTURES_SETUP aligned_${name})
   set_tests_properties(dorvane_msp.propose_${name}_aligned PROPERTIES
                        FIXTURES_REQUIRED aligned_${name} FIXTURES_SETUP reproposed_${name})

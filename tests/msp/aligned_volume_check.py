@@ -2,10 +2,11 @@
 
   aligned_volume_check.py ORIGINAL MARKS PREFIX HEADER_PREFIX REPROPOSED
 
-ORIGINAL the volume aligned (NIfTI, or SCN / Analyze: their aligned files carry no scanner
-coordinates); MARKS its point file; PREFIX and HEADER_PREFIX the outputs of align and of align
---header-only; REPROPOSED what dorvane-msp propose --csv reported for PREFIX_aligned.nii.gz (its
-plane, not the point file, whose lines stand on whole voxels). Checks:
+ORIGINAL the volume aligned (NIfTI, a DICOM series' folder: its aligned file carries the series'
+scanner coordinates, or SCN / Analyze: their aligned files carry none); MARKS its point file;
+PREFIX and HEADER_PREFIX the outputs of align and of align --header-only; REPROPOSED what
+dorvane-msp propose --csv reported for PREFIX_aligned.nii.gz (its plane, not the point file, whose
+lines stand on whole voxels). Checks:
 - the aligned volume has the original's grid, data type and header mapping, and no values below
   the original's minimum when the original has no negative values;
 - the header-only volume holds the original's voxels, and its sform and qform both put the marks
@@ -14,6 +15,7 @@ plane, not the point file, whose lines stand on whole voxels). Checks:
   grid's middle plane.
 Exits 1 with what differs.
 """
+import os
 import sys
 
 import nibabel as nib
@@ -51,6 +53,8 @@ original_path, marks_path, prefix, header_prefix, reproposed_path = sys.argv[1:6
 aligned = nib.load(prefix + "_aligned.nii.gz")
 header_only = nib.load(header_prefix + "_aligned.nii.gz")
 is_nifti = original_path.endswith((".nii", ".nii.gz"))
+is_dicom = os.path.isdir(original_path)
+scanner = is_nifti or is_dicom
 marks = points(marks_path)
 
 if is_nifti:
@@ -63,6 +67,11 @@ if is_nifti:
     check(np.array_equal(np.asanyarray(header_only.dataobj), values), "header-only voxels changed")
     if values.min() >= 0:
         check(np.asanyarray(aligned.dataobj).min() >= values.min(), "aligned values below the minimum")
+if is_dicom:
+    check(aligned.shape == header_only.shape, "aligned and header-only grids differ")
+    check(aligned.get_sform(coded=True)[1] != 0 and aligned.get_qform(coded=True)[1] != 0 and
+          np.allclose(aligned.get_sform(), aligned.get_qform(), atol=1e-4),
+          "aligned sform and qform are not the series' scanner coordinates")
 
 # The header-only form: the marks at x = 0 through the sform and through the qform, where set.
 for name, (affine, code) in (("sform", header_only.get_sform(coded=True)),
@@ -71,7 +80,7 @@ for name, (affine, code) in (("sform", header_only.get_sform(coded=True)),
         continue
     world = nib.affines.apply_affine(affine, marks)
     normal, centre = fit(world)
-    axis = 0 if is_nifti else int(np.argmax(np.abs(normal)))
+    axis = 0 if scanner else int(np.argmax(np.abs(normal)))
     check(abs(abs(normal[axis]) - 1) < 1e-6, "%s: the marks' plane is not normal to x" % name)
     check(np.abs(world[:, axis]).max() < 1e-3, "%s: the marks lie off x = 0 by %.4f mm"
           % (name, np.abs(world[:, axis]).max()))
@@ -80,10 +89,10 @@ for name, (affine, code) in (("sform", header_only.get_sform(coded=True)),
 # coordinates, or in millimetres (voxels times sizes) for a volume without them.
 with open(reproposed_path) as f:
     report = dict(zip(*[line.rstrip("\n").split(",") for line in f.readlines()[:2]]))
-space = "scanner" if is_nifti else "mm"
+space = "scanner" if scanner else "mm"
 normal = np.array([float(report[space + "_n" + a]) for a in "xyz"])
 offset = float(report[space + "_offset"])
-axis = 0 if is_nifti else int(np.argmax(np.abs(normal)))
+axis = 0 if scanner else int(np.argmax(np.abs(normal)))
 middle = world_of(aligned, (np.array(aligned.shape[:3]) - 1) / 2.0)
 angle = np.degrees(np.arccos(min(1.0, abs(normal[axis]))))
 distance = abs(np.dot(normal, middle) - offset)
