@@ -68,11 +68,15 @@ void MainFrm::OpenVolumePath(const wxString& path) {
   ReleaseVolume();
   volume_path = ChooseDicomSeries(path);
   if (volume_path.empty()) return;
-  if (!TakeStudyLock()) return;
   OpenedVolume opened;
   if (!LoadVolume(volume_path.utf8_str(), &opened)) return;
   scn = opened.volume.release();
   volume_reference = opened.reference;
+  // The lock's place follows the study's rule for this reference, known only once it is read.
+  if (!TakeStudyLock()) {
+    ReleaseVolume();
+    return;
+  }
   header_orientation = opened.orientation_given;
   const int zsize_as_read = scn->stored.size[kAxisZ];
   WxSpinCtrl1->SetRange(0, zsize_as_read - 1);
