@@ -6,48 +6,12 @@
 
 #include "msp/agreement_report.h"
 #include "msp/command_volume.h"
+#include "msp/compared_folders.h"
 #include "msp/exit_status.h"
 #include "msp/marked_folder.h"
 #include "msp/study_volume.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The folders as given, with their raters; a problem in one line when two are one folder or
-// stand for one rater (the report could not tell them apart).
-std::string FoldersOf(const std::vector<std::string>& given, std::vector<RaterFolder>* folders) {
-  for (const std::string& path : given) {
-    const RaterFolder folder{path, RaterName(path)};
-    for (const RaterFolder& known : *folders) {
-      std::error_code error;
-      if (fs::equivalent(known.path, path, error)) {
-        return known.path + " and " + path + " are one folder";
-      }
-      if (known.rater == folder.rater) {
-        return known.path + " and " + path + " both stand for rater " + folder.rater +
-               "; give folders of different names";
-      }
-    }
-    folders->push_back(folder);
-  }
-  return "";
-}
-
-// Where volumes are looked for: --volume-root, else the study roots of the folders.
-std::vector<std::string> VolumeRoots(const MspCommand& command,
-                                     const std::vector<RaterFolder>& folders) {
-  if (!command.volume_root.empty()) return {command.volume_root};
-  std::vector<std::string> roots;
-  for (const RaterFolder& folder : folders) {
-    const std::string root = StudyRootOf(folder.path);
-    if (!root.empty() && std::find(roots.begin(), roots.end(), root) == roots.end())
-      roots.push_back(root);
-  }
-  return roots;
-}
-
-}  // namespace
 
 int RunAgree(const MspCommand& command, CommandOutput& output) {
   std::vector<RaterFolder> folders;

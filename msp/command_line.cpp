@@ -5,6 +5,7 @@
 #include <map>
 
 #include "msp/align_command_line.h"
+#include "msp/report_command_line.h"
 
 const char kMspUsage[] =
     "usage: dorvane-msp fit POINTFILE... [--volume VOLUME] [--csv]\n"
@@ -12,6 +13,8 @@ const char kMspUsage[] =
     "       dorvane-msp propose VOLUME... [--slices N] [--rows FIRST:LAST]\n"
     "                   [--orientation sagittal|axial|coronal] [--out DIR] [--csv] [--force]\n"
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
+    "       dorvane-msp report DIR [DIR]... [--volume-root DIR] --out REPORT_DIR\n"
+    "                   [--flag-degrees X] [--flag-mm X]\n"
     "       dorvane-msp align VOLUME [--marks POINTFILE | --propose] [--out PREFIX]\n"
     "                   [--header-only] [--csv] [--force]\n"
     "       dorvane-msp --help | -h | --version\n";
@@ -36,6 +39,11 @@ const char kMspHelp[] =
     "         volume is found, else in voxels across the points, as compare measures them; then\n"
     "         per pair the count, median, mean, 95th percentile and largest of the angle and the\n"
     "         mean distance, and the volumes that only some folders marked.\n"
+    "report   the folders as agree takes them (one alone too) as a page to look over, REPORT_DIR/\n"
+    "         index.html: per volume a picture of three marked axial sections and a coronal\n"
+    "         one with every folder's plane drawn in its colour, each plane against the first,\n"
+    "         the proposal's mirror similarity, flags (--flag-degrees, --flag-mm: 2 and 2 by\n"
+    "         default; a proposal below the reliable similarity), and agree's figures plotted.\n"
     "align    the rigid motion that turns the volume's marked plane (its point file, --marks, or\n"
     "         with --propose the proposal) onto the left-right axis by the smallest rotation about\n"
     "         the marks' centre and moves it onto the middle of the grid, written as PREFIX_xfm.txt\n"
@@ -211,8 +219,9 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
       return "";
     }
   }
-  if (argc < 2) return "expected a command, fit, compare, propose, agree or align";
+  if (argc < 2) return "expected a command, fit, compare, propose, agree, report or align";
   const std::string name = argv[1];
+  if (name == "report") return ParseReportCommandLine(argc, argv, command);
   if (name == "fit") {
     command->kind = MspCommandKind::kFit;
   } else if (name == "compare") {
@@ -224,7 +233,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
   } else if (name == "align") {
     return ParseAlignCommandLine(argc, argv, command);
   } else {
-    return "unknown command \"" + name + "\" (fit, compare, propose, agree or align)";
+    return "unknown command \"" + name + "\" (fit, compare, propose, agree, report or align)";
   }
 
   bool only_files = false;

@@ -6,8 +6,9 @@
 #include "marking/lines/slice_placement.h"
 #include "marking/volume/slice_axes.h"
 #include "msp/align_settings.h"
+#include "msp/report_settings.h"
 
-enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree, kAlign };
+enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree, kReport, kAlign };
 
 // What propose is told beyond its volumes.
 struct ProposeSettings {
@@ -25,13 +26,14 @@ struct ProposeSettings {
 struct MspCommand {
   MspCommandKind kind = MspCommandKind::kHelp;
   // fit: the point files; compare: the pairs, one after another; propose: the volumes; agree:
-  // the folders of point files
+  // and report: the folders of point files
   std::vector<std::string> files;
   std::string pair_list;    // compare --pairs LIST; empty when not given
   std::string volume;       // --volume VOLUME; empty when not given
   std::string volume_root;  // agree --volume-root DIR; empty when not given
   bool csv = false;         // --csv
   ProposeSettings propose;  // propose's options
+  ReportSettings report;    // report's options
   AlignSettings align;      // align's options
 };
 

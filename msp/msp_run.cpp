@@ -10,6 +10,7 @@
 #include "msp/marking_planes.h"
 #include "msp/pair_list.h"
 #include "msp/propose_run.h"
+#include "msp/report_run.h"
 #include "msp/report_format.h"
 #include "msp/command_volume.h"
 
@@ -108,6 +109,8 @@ int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err) {
       return RunCompare(command, run);
     case MspCommandKind::kAgree:
       return RunAgree(command, run);
+    case MspCommandKind::kReport:
+      return RunReport(command, run);
     case MspCommandKind::kAlign:
       return RunAlign(command, run);
     default:

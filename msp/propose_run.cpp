@@ -193,8 +193,13 @@ class ProposeRun {
     std::string error;
     if (!DescribeMarking(p->volume, marking.lines.data(), p->range.slices, p->range.first_row,
                          p->range.last_row, volume.stored.size, "", /*proposal=*/true, &sidecar,
-                         &error) ||
-        !WriteSidecar(p->point_file, sidecar, &error)) {
+                         &error)) {
+      Refused(p, {kMspOutputFailed, error});
+      return false;
+    }
+    sidecar.has_similarity = true;
+    sidecar.similarity = marking.plane.similarity;
+    if (!WriteSidecar(p->point_file, sidecar, &error)) {
       Refused(p, {kMspOutputFailed, error});
       return false;
     }

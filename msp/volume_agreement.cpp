@@ -61,5 +61,6 @@ VolumeAgreement MeasureVolumeAgreement(const std::vector<RaterFolder>& folders,
     }
     agreement.pairs.push_back(pair);
   }
+  agreement.planes = std::move(planes);
   return agreement;
 }

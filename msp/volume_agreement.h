@@ -10,6 +10,7 @@
 #include "imagecore/read_status.h"
 #include "marking/open/volume_geometry.h"
 #include "msp/marking_comparison.h"
+#include "msp/marking_planes.h"
 
 struct RaterFolder {
   std::string path;   // as given
@@ -36,6 +37,8 @@ struct VolumeAgreement {
   std::string in_voxels_because;  // why not in millimetres, when not
   // By each folder: why its point file could not be fitted; ok when it was, or is not there.
   std::vector<ReadStatus> refusals;
+  // By each folder: its fitted planes, meaningful where it marked the volume and was not refused.
+  std::vector<MarkingPlanes> planes;
   std::vector<PairAgreement> pairs;  // every pair of folders, as FolderPairs orders them
 };
 

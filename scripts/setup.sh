@@ -15,6 +15,8 @@ packages=(
   desktop-file-utils
   locales
   time
+  libpng-dev
+  chromium
   snakemake
   # Tests only: the client tools that read what dorvane-msp align writes.
   libinsighttoolkit5-dev python3-nibabel

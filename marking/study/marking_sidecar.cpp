@@ -21,6 +21,7 @@ constexpr char kRows[] = "Rows";
 constexpr char kVolumeSize[] = "VolumeSize";
 constexpr char kVolumeSha256[] = "VolumeSHA256";
 constexpr char kProposal[] = "Proposal";
+constexpr char kMirrorSimilarity[] = "MirrorSimilarity";
 
 // The member `name` of the type wanted, or null with *error set.
 const StudyJson* Member(const StudyJson& object, const char* name, StudyJson::value_t type,
@@ -99,6 +100,7 @@ std::string FormatSidecar(const MarkingSidecar& s) {
   json[kVolumeSize] = s.volume_size;
   json[kVolumeSha256] = s.volume_sha256;
   json[kProposal] = s.proposal;
+  if (s.has_similarity) json[kMirrorSimilarity] = s.similarity;
   return FormatStudyJson(json);
 }
 
@@ -136,6 +138,11 @@ bool ParseSidecar(const std::string& text, MarkingSidecar* out, std::string* err
   for (int a = 0; a < 3; ++a) s.volume_size[a] = sizes[a];
   s.volume_sha256 = hash->get<std::string>();
   s.proposal = proposal->get<bool>();
+  const auto similarity = json.find(kMirrorSimilarity);
+  if (similarity != json.end() && similarity->is_number()) {
+    s.has_similarity = true;
+    s.similarity = similarity->get<double>();
+  }
   *out = s;
   return true;
 }

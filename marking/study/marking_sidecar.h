@@ -18,6 +18,9 @@ struct MarkingSidecar {
   int volume_size[3] = {0, 0, 0};  // the volume as stored
   std::string volume_sha256;       // Sha256OfVolume, as 64 lower-case hex digits
   bool proposal = false;           // true for the automatic proposal, not yet marked by hand
+  // A proposal's mirror similarity (MidPlaneProposal::similarity); older sidecars lack it.
+  bool has_similarity = false;
+  double similarity = 0;
 };
 
 // The sidecar of marks just made: lines[0..count-1] on the volume at `volume_path` (hashed here,

@@ -10,17 +10,17 @@
 #include <string>
 
 #include "app/MessageBox.h"
+#include "marking/study/derivatives_layout.h"
 #include "marking/place/marks_place.h"
 #include "marking/place/volume_reference.h"
-#include "marking/study/derivatives_layout.h"
 #include "marking/study/marking_lock.h"
 #include "marking_keys_fixture.h"
 #include "samples/sample_study.h"
 
 namespace {
 
-// Where a save in the study puts the marks of `volume`, as the place rule names it.
-std::string PointFileInStudy(const StudyPlace& place, const std::string& volume) {
+// Where `place`'s rater keeps the marks of the study's volume at `volume`.
+std::string StudyPointFile(const StudyPlace& place, const std::string& volume) {
   return PlaceOfMarks(VolumeReferenceOfPath(volume, SeriesLookup::kByName), MarksInStudy(place))
       .point_file;
 }
@@ -66,7 +66,7 @@ class StudyLockGuiTest : public MarkingKeysTest {
   // The lock file of volume `index` for `rater`.
   std::string LockOf(const std::string& rater, int index) const {
     StudyPlace place{study, rater, ""};
-    return MarkingLockFileOf(RaterFolder(place), PointFileInStudy(place, Volume(index)));
+    return MarkingLockFileOf(RaterFolder(place), StudyPointFile(place, Volume(index)));
   }
 
   // Leaves the lock of volume `index` for alice as a window of `process` on this host left it.
@@ -116,7 +116,7 @@ TEST_F(StudyLockGuiTest, ASecondWindowSaysWhoHoldsTheVolumeAndOpensItReadOnlyOrN
                                          "marks cannot be saved."),
                                  wxOK | wxICON_ERROR));
   StudyPlace place{study, "alice", ""};
-  EXPECT_FALSE(std::filesystem::exists(PointFileInStudy(place, Volume(0))));
+  EXPECT_FALSE(std::filesystem::exists(StudyPointFile(place, Volume(0))));
   EXPECT_EQ(Read(LockOf("alice", 0)), FormatLock(other)) << "the holder's lock stays";
 
   // Bob marks the same volume meanwhile, held up by nothing.

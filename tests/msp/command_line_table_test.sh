@@ -42,6 +42,7 @@ table=$(cat <<EOF
 1|dorvane-msp: --out needs a folder, found the option --force||msp propose samples/sagittal.scn --out --force
 1|dorvane-msp: --volume needs a file, found the option --csv||msp fit a_msp.txt --volume --csv
 1|dorvane-msp: --pairs needs a file, found the option -x||msp compare --pairs -x
+1|dorvane-msp: --out needs a folder, found the option --flag-mm||msp report marked --out --flag-mm 3
 1|dorvane-msp: --rows 10:10 is too narrow for 5 slices, each of which needs a row of its own; the smallest range that works is 10:14||msp propose samples/sagittal.scn --rows 10:10
 1|dorvane-msp: --rows 30:28 is too narrow for 3 slices, each of which needs a row of its own; the smallest range that works is 30:26||msp propose samples/sagittal.scn --slices 3 --rows 30:28
 3|dorvane-msp: Cannot open missing.scn: No such file or directory||msp propose missing.scn

@@ -106,8 +106,8 @@ TEST(MspCommandLine, WrongArgumentsSayWhatIsWrong) {
     const char* problem;
   };
   const Case cases[] = {
-      {{}, "expected a command, fit, compare, propose, agree or align"},
-      {{"plot", "a"}, "unknown command \"plot\" (fit, compare, propose, agree or align)"},
+      {{}, "expected a command, fit, compare, propose, agree, report or align"},
+      {{"plot", "a"}, "unknown command \"plot\" (fit, compare, propose, agree, report or align)"},
       {{"fit"}, "fit needs at least one point file"},
       {{"fit", "--csv"}, "fit needs at least one point file"},
       {{"fit", "a", "--volume"}, "--volume needs a file"},
@@ -120,7 +120,7 @@ TEST(MspCommandLine, WrongArgumentsSayWhatIsWrong) {
       {{"compare", "a", "b", "c"}, "compare needs its point files in pairs"},
       {{"compare", "a", "--pairs", "l"}, "compare needs its point files in pairs"},
       {{"compare", "--pairs", "l", "--pairs", "m"}, "--pairs is given twice"},
-      {{"--", "--help"}, "unknown command \"--\" (fit, compare, propose, agree or align)"},
+      {{"--", "--help"}, "unknown command \"--\" (fit, compare, propose, agree, report or align)"},
       {{"agree", "A"}, "agree needs at least two folders"},
       {{"agree", "A", "B", "--volume", "v.scn"}, "--volume belongs to fit and compare, not agree"},
       {{"fit", "a", "--volume-root=s"}, "--volume-root belongs to agree, not fit"},

@@ -52,6 +52,13 @@ done
 [ "$(cat proposals/a_msp.txt)" = hand-made ] || fail "the hand-made point file was replaced"
 [ ! -e proposals/blank_msp.txt ] || fail "a point file for a volume without a head"
 [ ! -e proposals/sub-02/ses-1/anat/sub-02_ses-1_T2w_msp.txt ] || fail "a T2w volume was proposed"
+# The report of the proposals: a picture of every volume with a point file, the hand-made file
+# (not a point file) listed as not measured.
+[ -f proposals/report/index.html ] || fail "no report: $(cat proposals/logs/report.log)"
+[ "$(ls proposals/report/pictures | wc -l)" -eq 4 ] || fail "pictures: $(ls proposals/report/pictures)"
+grep -q "not measured: .*a_msp.txt" proposals/report/index.html || fail "the hand-made file is not listed"
+grep -q "Flagged: the point file of proposals not measured" proposals/report/index.html ||
+  fail "the volume of the hand-made file is not flagged"
 # A second run with other options proposes again, keeps every point file now there, and loses
 # none of the first run's figures: a kept file's line gives its plane and mirror similarity.
 first_b=$(grep '^b.scn,' "$csv")

@@ -3,6 +3,7 @@
 // refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,8 @@ MarkingSidecar ExampleSidecar() {
   s.volume_size[2] = 256;
   s.volume_sha256 = std::string(64, 'a');
   s.proposal = true;
+  s.has_similarity = true;
+  s.similarity = 0.6125;
   return s;
 }
 
@@ -153,6 +156,14 @@ TEST(SidecarTest, RoundTripKeepsEveryField) {
   EXPECT_EQ(back.volume_size[1], 124);
   EXPECT_EQ(back.volume_sha256, s.volume_sha256);
   EXPECT_TRUE(back.proposal);
+  EXPECT_TRUE(back.has_similarity);
+  EXPECT_EQ(back.similarity, 0.6125);
+
+  // A rater's sidecar, and a proposal's from before the similarity was kept, have none.
+  MarkingSidecar without = s;
+  without.has_similarity = false;
+  ASSERT_TRUE(ParseSidecar(FormatSidecar(without), &back, &error)) << error;
+  EXPECT_FALSE(back.has_similarity);
 }
 
 // Text from outside (a rater's name, a path) is escaped where JSON needs it, written as it is
@@ -191,7 +202,9 @@ TEST(SidecarTest, TextThatIsNotJsonIsRefused) {
       {"{\"Rater\": 'a'}", "line 1, column "},
       {"{\"Rater\": \"a\", \"Rater\": \"b\"}", "the member \"Rater\" twice"},
       {std::string(100, '[') + std::string(100, ']'), "nested too deeply"},
-      {text + "{}", "line 11, column "},
+      // What follows the object stands on the line after its last.
+      {text + "{}",
+       "line " + std::to_string(std::count(text.begin(), text.end(), '\n') + 1) + ", column "},
   };
   for (const auto& c : refused) {
     MarkingSidecar back;
