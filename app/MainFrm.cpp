@@ -160,6 +160,8 @@ void MainFrm::CreateGUIControls() {
                     wxITEM_NORMAL);
   file_menu->Append(ID_MNU_OPENSTUDY, wxT("Open &Study..."), wxEmptyString, wxITEM_NORMAL);
   file_menu->Append(ID_MNU_SAVEMSP, wxT("&Save MSP"), wxEmptyString, wxITEM_NORMAL);
+  file_menu->Append(ID_MNU_EXPORTALIGNED, wxT("Export Aligned Volume..."), wxEmptyString,
+                    wxITEM_NORMAL);
   file_menu->AppendSeparator();
   file_menu->Append(ID_MNU_EXIT, wxT("E&xit"), wxEmptyString, wxITEM_NORMAL);
   WxMenuBar1->Append(file_menu, wxT("&File"));

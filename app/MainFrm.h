@@ -89,6 +89,7 @@ class MainFrm : public wxFrame {
     ID_MNU_REDO,
     ID_FITBUTTON,
     ID_MNU_OPENSTUDY,
+    ID_MNU_EXPORTALIGNED,
   };
 
   void CreateGUIControls();
@@ -157,6 +158,14 @@ class MainFrm : public wxFrame {
   bool WriteMarks();
   void SaveButtonClick1(wxCommandEvent& event);
   void WxToolButton2Click(wxCommandEvent& event);
+
+  // "Export Aligned Volume..." (MainFrm_align.cpp): from the saved marks (asking to save unsaved
+  // ones first), the tilt correction's three files beside the volume or where the user chooses.
+  // True when they were written (and reported).
+  void ExportAlignedClick(wxCommandEvent& event);
+  bool ExportAlignedVolume();
+  // Asks where the files go: *prefix beside the volume, or chosen; false when cancelled.
+  bool AskAlignmentPrefix(std::string* prefix);
 
   // Marking aids (MainFrm_aids.cpp): the fitted plane's line, the automatic proposal, the mouse.
   // None acts unless asked for.

@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
   EVT_MENU(ID_MNU_OPENSTUDY, MainFrm::OpenStudyClick)
   // The File menu's "Save MSP" saves like the button.
   EVT_MENU(ID_MNU_SAVEMSP, MainFrm::SaveButtonClick1)
+  EVT_MENU(ID_MNU_EXPORTALIGNED, MainFrm::ExportAlignedClick)
   EVT_MENU(ID_MNU_EXIT, MainFrm::ExitClick)
   EVT_MENU(ID_MNU_HELP, MainFrm::OnHelp)
   EVT_MENU(ID_MNU_ABOUTDORVANE, MainFrm::About2Click)

@@ -9,7 +9,8 @@ namespace {
 constexpr size_t kGdcmRoom = size_t{256} << 20;
 
 // The names the reader program is called with, by operation.
-constexpr const char* kOperationNames[] = {"list", "find", "check", "read-marked"};
+constexpr const char* kOperationNames[] = {"list", "find", "check", "read-marked",
+                                               "read-samples"};
 
 // Runs `operation` on `path` in the reader program and reads the reply back with `read` when its
 // status is a success.

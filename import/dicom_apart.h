@@ -14,7 +14,7 @@
 // The reader program, run as: dorvane-dicom-reader OPERATION PATH CAP_BYTES BUDGET_BYTES, with its
 // end of the pipe on descriptor 3. CAP_BYTES is the caller's allocation limit.
 constexpr char kDicomReaderProgram[] = "dorvane-dicom-reader";
-enum class DicomReaderOperation { kList, kFind, kCheck, kReadMarked };
+enum class DicomReaderOperation { kList, kFind, kCheck, kReadMarked, kReadSamples };
 // The operation of the name the reader program was called with; false for none.
 bool DicomReaderOperationNamed(const std::string& name, DicomReaderOperation* operation);
 

@@ -4,7 +4,7 @@
 // The DICOM reader program: the front ends run every parse of a DICOM file in it, so that a
 // damaged file that ends GDCM's process or makes it allocate without bound ends or exhausts this
 // program only. It answers its caller on descriptor 3 (see child_call.h); the operations and
-// their replies are those of dicom_apart.h and dicom_marked_read.h. Started to serve, it runs
+// their replies are those of dicom_apart.h, dicom_samples_read.h and dicom_marked_read.h. Started to serve, it runs
 // each call its caller hands it (StartProgramServer) in a fresh child of its own.
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "imagecore/scene.h"
 #include "import/child_call.h"
 #include "import/dicom_apart.h"
+#include "import/dicom_samples_read.h"
 #include "marking/open/dicom_marked_read.h"
 
 namespace {
@@ -25,7 +26,7 @@ int Answer(const std::vector<std::string>& argv) {
   if (argv.size() != 5 || !DicomReaderOperationNamed(argv[1], &operation) ||
       !ParseByteCount(argv[3].c_str(), &cap) || !ParseByteCount(argv[4].c_str(), &budget)) {
     std::fprintf(stderr,
-                 "usage: %s list|find|check|read-marked PATH CAP_BYTES BUDGET_BYTES\n"
+                 "usage: %s list|find|check|read-marked|read-samples PATH CAP_BYTES BUDGET_BYTES\n"
                  "       %s serve\n"
                  "Run by Dorvane, which reads the reply on descriptor 3.\n",
                  kDicomReaderProgram, kDicomReaderProgram);
@@ -35,8 +36,9 @@ int Answer(const std::vector<std::string>& argv) {
   SetAllocationLimitBytes(cap);
   const std::string path = argv[2];
   return AnswerCaller(budget, [&](ChildLink& link) {
-    return operation == DicomReaderOperation::kReadMarked ? AnswerReadMarkedDicom(path, link)
-                                                          : AnswerDicomQuery(operation, path);
+    if (operation == DicomReaderOperation::kReadMarked) return AnswerReadMarkedDicom(path, link);
+    if (operation == DicomReaderOperation::kReadSamples) return AnswerReadDicomSamples(path, link);
+    return AnswerDicomQuery(operation, path);
   });
 }
 

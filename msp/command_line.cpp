@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "msp/align_command_line.h"
 #include "msp/report_command_line.h"
 
 const char kMspUsage[] =
@@ -14,6 +15,8 @@ const char kMspUsage[] =
     "       dorvane-msp agree DIR DIR [DIR]... [--volume-root DIR] [--csv]\n"
     "       dorvane-msp report DIR [DIR]... [--volume-root DIR] --out REPORT_DIR\n"
     "                   [--flag-degrees X] [--flag-mm X]\n"
+    "       dorvane-msp align VOLUME [--marks POINTFILE | --propose] [--out PREFIX]\n"
+    "                   [--header-only] [--csv] [--force]\n"
     "       dorvane-msp --help | -h | --version\n";
 
 const char kMspHelp[] =
@@ -41,6 +44,13 @@ const char kMspHelp[] =
     "         one with every folder's plane drawn in its colour, each plane against the first,\n"
     "         the proposal's mirror similarity, flags (--flag-degrees, --flag-mm: 2 and 2 by\n"
     "         default; a proposal below the reliable similarity), and agree's figures plotted.\n"
+    "align    the rigid motion that turns the volume's marked plane (its point file, --marks, or\n"
+    "         with --propose the proposal) onto the left-right axis by the smallest rotation about\n"
+    "         the marks' centre and moves it onto the middle of the grid, written as PREFIX_xfm.txt\n"
+    "         (ITK, LPS, corrected to original), PREFIX_xfm.mat (FLIRT, original to corrected) and\n"
+    "         PREFIX_aligned.nii.gz (resampled by a cubic B-spline; --header-only: the voxels kept\n"
+    "         and the sform and qform moved so that the plane lies at x = 0). PREFIX is by default\n"
+    "         the point file's beside the volume without its _msp.txt. Existing outputs are kept.\n"
     "\n"
     "--volume VOLUME  the marked volume, read for its voxel sizes: SCN .scn, Analyze 7.5 .hdr,\n"
     "                 NIfTI .nii, .nii.gz or a NIfTI .hdr pair, or a DICOM file or folder\n"
@@ -57,7 +67,11 @@ const char kMspHelp[] =
     "--out DIR        propose: write the point files under DIR, keeping the relative paths of the\n"
     "                 volumes as given (an absolute path, or one leading out with .., by its "
     "name)\n"
-    "--force          propose: replace existing point files\n"
+    "--force          propose, align: replace existing point files or outputs\n"
+    "--marks FILE     align: the point file whose plane is aligned (by default the volume's own)\n"
+    "--propose        align: the automatic proposal's plane instead of marks\n"
+    "--out PREFIX     align: write PREFIX_xfm.txt, PREFIX_xfm.mat and PREFIX_aligned.nii.gz\n"
+    "--header-only    align: keep the voxels; move only the sform and qform\n"
     "--volume-root D  agree: find the volume of DIR/a/b_msp.txt as D/a/b with an ending that\n"
     "                 --volume reads;"
     " by default the study X of a folder X/derivatives/NAME\n"
@@ -71,8 +85,8 @@ const char kMspHelp[] =
     "volume (the others are still reported), or (agree) a folder or point file not read or no\n"
     "point file in two of the folders; 3 a volume unreadable, shorter than its header says or of\n"
     "a kind not read, or (fit, compare, agree) without usable voxel sizes (propose takes such\n"
-    "voxels as 1 mm cubes, as the window does); 4 the output could not be written; 5 (propose)\n"
-    "nothing failed but an existing point file was kept.\n";
+    "voxels as 1 mm cubes, as the window does); 4 the output could not be written; 5 (propose,\n"
+    "align) nothing failed but an existing point file or output was kept.\n";
 
 namespace {
 
@@ -205,7 +219,7 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
       return "";
     }
   }
-  if (argc < 2) return "expected a command, fit, compare, propose, agree or report";
+  if (argc < 2) return "expected a command, fit, compare, propose, agree, report or align";
   const std::string name = argv[1];
   if (name == "report") return ParseReportCommandLine(argc, argv, command);
   if (name == "fit") {
@@ -216,8 +230,10 @@ std::string ParseMspCommandLine(int argc, const char* const* argv, MspCommand* c
     command->kind = MspCommandKind::kPropose;
   } else if (name == "agree") {
     command->kind = MspCommandKind::kAgree;
+  } else if (name == "align") {
+    return ParseAlignCommandLine(argc, argv, command);
   } else {
-    return "unknown command \"" + name + "\" (fit, compare, propose, agree or report)";
+    return "unknown command \"" + name + "\" (fit, compare, propose, agree, report or align)";
   }
 
   bool only_files = false;

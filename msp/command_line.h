@@ -5,9 +5,10 @@
 
 #include "marking/lines/slice_placement.h"
 #include "marking/volume/slice_axes.h"
+#include "msp/align_settings.h"
 #include "msp/report_settings.h"
 
-enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree, kReport };
+enum class MspCommandKind { kHelp, kVersion, kFit, kCompare, kPropose, kAgree, kReport, kAlign };
 
 // What propose is told beyond its volumes.
 struct ProposeSettings {
@@ -33,6 +34,7 @@ struct MspCommand {
   bool csv = false;         // --csv
   ProposeSettings propose;  // propose's options
   ReportSettings report;    // report's options
+  AlignSettings align;      // align's options
 };
 
 // The usage lines, each ending with a line break.

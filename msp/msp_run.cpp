@@ -4,6 +4,7 @@
 #include <string>
 
 #include "msp/agree_run.h"
+#include "msp/align_run.h"
 #include "msp/command_output.h"
 #include "msp/marking_comparison.h"
 #include "msp/marking_planes.h"
@@ -110,6 +111,8 @@ int RunMspCommand(const MspCommand& command, std::FILE* out, std::FILE* err) {
       return RunAgree(command, run);
     case MspCommandKind::kReport:
       return RunReport(command, run);
+    case MspCommandKind::kAlign:
+      return RunAlign(command, run);
     default:
       return RunPropose(command, run);
   }

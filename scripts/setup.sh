@@ -18,6 +18,8 @@ packages=(
   libpng-dev
   chromium
   snakemake
+  # Tests only: the client tools that read what dorvane-msp align writes.
+  libinsighttoolkit5-dev python3-nibabel
 )
 
 missing=()

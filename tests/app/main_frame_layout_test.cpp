@@ -388,7 +388,7 @@ TEST_F(MainFrmTest, MenusHoldTheirItemsInOrder) {
   // nullptr stands for a separator.
   const std::vector<const wxChar*> menus[] = {
       {wxT("&Load Volume..."), wxT("Open DICOM &Folder..."), wxT("Open &Study..."),
-       wxT("&Save MSP"), nullptr, wxT("E&xit")},
+       wxT("&Save MSP"), wxT("Export Aligned Volume..."), nullptr, wxT("E&xit")},
       {wxT("&Undo\tCtrl+Z"), wxT("&Redo\tCtrl+Y")},
       {wxT("&Help"), wxT("About Dorvane")},
   };

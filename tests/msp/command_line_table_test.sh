@@ -53,6 +53,8 @@ table=$(cat <<EOF
 3|dorvane-msp: folder: a folder without a DICOM series in it, the only volume a folder can hold; nothing written|folder,,refused,,,,,,,,,,,,,,,,,,,"folder: a folder without a DICOM series in it, the only volume a folder can hold; nothing written",,|msp propose folder --csv
 2|dorvane-msp: pairs.txt:2: expected two point files and an optional volume, found 1 fields|  angle between the planes: 0.0000 degrees|msp compare --pairs pairs.txt
 0||dorvane-msp $version|msp --version
+1|dorvane-msp: --marks needs a file, found the option --propose||msp align samples/sagittal.scn --marks --propose
+2|dorvane-msp: samples/blank.scn: no marks at samples/blank_msp.txt (mark the volume, or give --marks or --propose); nothing written||msp align samples/blank.scn
 0||usage: dorvane-msp fit POINTFILE... [--volume VOLUME] [--csv]|msp -h
 0||Usage: dorvane [VOLUME]|dorvane --help
 0||dorvane $version|dorvane --version

@@ -73,4 +73,22 @@ second_b=$(grep '^b.scn,' "$csv")
   fail "b.scn's figures lost: [$first_b] then [$second_b]"
 [[ "$(cut -d, -f7,9-12 <<<"$second_b")" =~ ^0\.[0-9]{6}(,-?[0-9]+\.[0-9]{6}){4}$ ]] ||
   fail "b.scn's similarity and plane on the second run: $second_b"
+[ ! -e proposals/aligned.csv ] || fail "aligned although align is off by default"
+
+# A third run with align on: each volume aligned on its point file, the hand-made one refused.
+snakemake --snakefile "$snakefile" --cores 2 --quiet \
+  --config input=study output=proposals dorvane_msp="$msp" align=true >snakemake.log 2>&1 ||
+  fail "snakemake with align failed: $(cat snakemake.log)"
+aligned=proposals/aligned.csv
+expected="b.scn,$work/proposals/b_msp.txt,written
+sub-01/anat/sub-01_T1w.nii.gz,$work/proposals/sub-01/anat/sub-01_T1w_msp.txt,written
+sub-02/ses-1/anat/sub-02_ses-1_T1w.nii,$work/proposals/sub-02/ses-1/anat/sub-02_ses-1_T1w_msp.txt,written"
+[ "$(tail -n +2 "$aligned" | cut -d, -f1,2,15 | grep -v '^a.nii.gz')" = "$expected" ] ||
+  fail "$aligned: $(cat "$aligned")"
+grep -q '^a.nii.gz,.*,refused,' "$aligned" || fail "the hand-made file aligned: $(cat "$aligned")"
+for prefix in b sub-01/anat/sub-01_T1w sub-02/ses-1/anat/sub-02_ses-1_T1w; do
+  for ending in _xfm.txt _xfm.mat _aligned.nii.gz; do
+    [ -s "proposals/$prefix$ending" ] || fail "no proposals/$prefix$ending"
+  done
+done
 echo "workflow_test: passed"
